@@ -1,0 +1,248 @@
+#include "app/mainwindow.h"
+
+#include "editor/expression.h"
+#include "editor/expressionfield.h"
+#include "palette/anchors.h"
+#include "palette/palettetable.h"
+#include "palette/windowlayout.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QTabWidget>
+#include <QToolButton>
+
+namespace formulox {
+namespace {
+
+using namespace palette;
+
+const QString kPlaceholderWarning = QStringLiteral(
+    "The  \u20DE character is just a place holder. Replace the  \u20DE with your desired "
+    "mathematical expression");
+
+QString nameOf(std::string_view name) {
+    return QString::fromLatin1(name.data(), qsizetype(name.size()));
+}
+
+// The strip: a flat fill with a one-pixel border, in fixed colours.
+class FilledRectangle : public QFrame {
+public:
+    using QFrame::QFrame;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), QColor::fromRgb(kStripBorder));
+        painter.fillRect(rect().adjusted(1, 1, -1, -1), QColor::fromRgb(kStripFill));
+    }
+};
+
+QFont systemFontAt(int pointSize) {
+    QFont font = QApplication::font();
+    font.setPointSize(pointSize);
+    return font;
+}
+
+} // namespace
+
+MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
+    setWindowTitle(kWindowTitle.toString());
+    // A document window with close, minimise and maximise buttons and no full-screen button.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    CreateControls();
+
+    // The sizes are those of the content area; the menu bar, when it sits in the window,
+    // comes on top of them.
+    const int menuHeight = menuBar()->isNativeMenuBar() ? 0 : menuBar()->sizeHint().height();
+    centralWidget()->setMinimumSize(kMinimumSize);
+    centralWidget()->setMaximumSize(kMaximumSize);
+    const QSize initial = kDesignSize + QSize(0, menuHeight);
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, initial, available));
+}
+
+void MainWindow::CreateControls() {
+    auto* content = new QWidget(this);
+    content->setObjectName(QStringLiteral("content"));
+    content->resize(kDesignSize);
+    setCentralWidget(content);
+    anchors_ = new Anchors(content, kDesignSize);
+
+    outputfield_ = new editor::ExpressionField(content);
+    outputfield_->setObjectName(nameOf(kOutputfield.name));
+    QPalette colours = outputfield_->palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        colours.setColor(group, QPalette::Base, QColor::fromRgb(kFieldBackground));
+        colours.setColor(group, QPalette::Text, QColor::fromRgb(kFieldText));
+    }
+    // Without the focus the selection is not shown.
+    colours.setColor(QPalette::Inactive, QPalette::Highlight, QColor::fromRgb(kFieldBackground));
+    colours.setColor(QPalette::Inactive, QPalette::HighlightedText, QColor::fromRgb(kFieldText));
+    outputfield_->setPalette(colours);
+    outputfield_->setFont(systemFontAt(kFieldPointSize));
+    outputfield_->setAcceptRichText(true);
+    outputfield_->setTabChangesFocus(true);
+    outputfield_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    outputfield_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    outputfield_->setLineWrapMode(QTextEdit::WidgetWidth);
+    anchors_->anchor(outputfield_, content, kOutputfield.box, kOutputfield.anchors);
+    connect(outputfield_, &QTextEdit::textChanged, this, &MainWindow::Outputfield_TextChanged);
+    connect(outputfield_, &editor::ExpressionField::keyReleased, this,
+            &MainWindow::Outputfield_KeyUp);
+
+    createStrip(content);
+    createPalette(content);
+    setFocusOrder();
+}
+
+void MainWindow::createStrip(QWidget* content) {
+    rectangle1_ = new FilledRectangle(content);
+    rectangle1_->setObjectName(nameOf(kStrip.name));
+    rectangle1_->setFocusPolicy(Qt::NoFocus);
+    anchors_->addReference(rectangle1_, content, kStrip.box, kStrip.anchors);
+
+    struct Wiring {
+        QPushButton** member;
+        void (MainWindow::*handler)();
+    };
+    const Wiring wiring[] = {{&clearButton_, &MainWindow::clearButton_Pressed},
+                             {&undoButton_, &MainWindow::UndoButton_Pressed},
+                             {&reDoButton_, &MainWindow::ReDoButton_Pressed},
+                             {&button32_, &MainWindow::Button32_Pressed}};
+    static_assert(std::size(wiring) == kStripButtons.size());
+    for (std::size_t i = 0; i < kStripButtons.size(); ++i) {
+        const StripButton& spec = kStripButtons[i];
+        auto* button = new QPushButton(spec.text.toString(), rectangle1_);
+        button->setObjectName(nameOf(spec.control.name));
+        button->setFocusPolicy(Qt::TabFocus);
+        button->setAutoDefault(false);
+        anchors_->anchor(button, rectangle1_, spec.control.box, spec.control.anchors);
+        connect(button, &QPushButton::clicked, this, wiring[i].handler);
+        *wiring[i].member = button;
+    }
+
+    copiedLabel_ = new QLabel(kCopiedText.toString(), rectangle1_);
+    copiedLabel_->setObjectName(nameOf(kCopiedLabel.name));
+    QPalette colours = copiedLabel_->palette();
+    colours.setColor(QPalette::WindowText, QColor::fromRgb(kCopiedTextColour));
+    copiedLabel_->setPalette(colours);
+    copiedLabel_->setFont(systemFontAt(kCopiedPointSize));
+    copiedLabel_->setTextInteractionFlags(Qt::NoTextInteraction);
+    anchors_->anchor(copiedLabel_, rectangle1_, kCopiedLabel.box, kCopiedLabel.anchors);
+    copiedLabel_->hide();
+}
+
+void MainWindow::createPalette(QWidget* content) {
+    tabPanel1_ = new QTabWidget(content);
+    tabPanel1_->setObjectName(nameOf(kTabPanel.name));
+    anchors_->addReference(tabPanel1_, content, kTabPanel.box, kTabPanel.anchors);
+    QList<QWidget*> pages;
+    const QList<QStringView> captions = kTabCaptions.split(u'\r');
+    for (QStringView caption : captions) {
+        auto* page = new QWidget;
+        pages.append(page);
+        tabPanel1_->addTab(page, caption.toString());
+    }
+
+    for (const PaletteKey& key : kPaletteKeys) {
+        QWidget* parent = key.page == 0 ? content : pages.at(key.page - 1);
+        auto* button = new QToolButton(parent);
+        button->setObjectName(nameOf(key.name));
+        button->setText(key.caption.toString());
+        button->setFont(systemFontAt(key.pointSize));
+        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        button->setFocusPolicy(Qt::TabFocus);
+        button->setToolTip(key.tooltip.toString());
+        button->setAccessibleName(key.spoken.toString());
+        button->setAccessibleDescription(describeSnippet(key.snippet));
+        anchors_->anchor(button, key.page == 0 ? content : tabPanel1_, key.box, kPaletteAnchors);
+        connect(button, &QToolButton::clicked, this, [this, &key] { paletteButton_Pressed(key); });
+    }
+    tabPanel1_->setCurrentIndex(0);
+}
+
+void MainWindow::setFocusOrder() {
+    QList<QWidget*> chain;
+    for (std::string_view name : kWindowFocusOrder) {
+        if (name == kStrip.name) {
+            for (std::string_view strip : kStripFocusOrder)
+                chain.append(control(nameOf(strip)));
+        } else if (name == kTabPanel.name) {
+            chain.append(tabPanel1_);
+            for (const PaletteKey& key : kPaletteKeys) {
+                if (key.page != 0)
+                    chain.append(control(nameOf(key.name)));
+            }
+        } else {
+            chain.append(control(nameOf(name)));
+        }
+    }
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        setTabOrder(chain.at(i - 1), chain.at(i));
+}
+
+void MainWindow::paletteButton_Pressed(const PaletteKey& key) {
+    MainTextProcess(key.snippet);
+}
+
+void MainWindow::MainTextProcess(QStringView snippet) {
+    const QString text =
+        editor::spliceSnippet(outputfield_->expression(), outputfield_->selectionStart(),
+                              outputfield_->selectionLength(), snippet);
+    outputfield_->setExpression(text);
+    history_.recordInsertion(text);
+    outputfield_->setSelection(text.size(), 0);
+}
+
+void MainWindow::CopyMethod() {
+    const QString text = outputfield_->expression();
+    if (editor::containsPlaceholder(text)) {
+        QMessageBox::information(this, QString(), kPlaceholderWarning);
+        return;
+    }
+    copiedLabel_->show();
+    QGuiApplication::clipboard()->setText(text);
+}
+
+void MainWindow::clearButton_Pressed() {
+    outputfield_->setExpression(QString());
+    history_.noteAssignment(QString());
+}
+
+void MainWindow::UndoButton_Pressed() {
+    outputfield_->setExpression(history_.undo());
+}
+
+void MainWindow::ReDoButton_Pressed() {
+    outputfield_->setExpression(history_.redo());
+}
+
+void MainWindow::Button32_Pressed() {
+    CopyMethod();
+}
+
+void MainWindow::Outputfield_TextChanged() {
+    copiedLabel_->hide();
+}
+
+void MainWindow::Outputfield_KeyUp(const QString&) {
+    history_.recordKeyRelease(outputfield_->expression());
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    event->accept();
+    QCoreApplication::exit(0);
+}
+
+} // namespace formulox

@@ -1,0 +1,85 @@
+// The main window: the expression field, the strip (Clear, Undo, Redo, copy and its
+// confirmation), the keypad and the tab panel of palette pages.
+//
+// The window owns the editor state and forwards every event to the pure logic of the core
+// library: insertions go through spliceSnippet(), history through History, the copy check
+// through containsPlaceholder(). Controls are built from the tables of palette/ and carry their
+// table names as object names; control<T>(name) finds any of them.
+#pragma once
+
+#include "editor/history.h"
+
+#include <QMainWindow>
+
+class QAbstractButton;
+class QFrame;
+class QLabel;
+class QPushButton;
+class QTabWidget;
+
+namespace formulox {
+namespace editor {
+class ExpressionField;
+}
+namespace palette {
+class Anchors;
+struct PaletteKey;
+} // namespace palette
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit MainWindow(QWidget* parent = nullptr);
+
+    editor::ExpressionField* Outputfield() const { return outputfield_; }
+    QLabel* CopiedLabel() const { return copiedLabel_; }
+    QFrame* Rectangle1() const { return rectangle1_; }
+    QTabWidget* TabPanel1() const { return tabPanel1_; }
+    QPushButton* clearButton() const { return clearButton_; }
+    QPushButton* UndoButton() const { return undoButton_; }
+    QPushButton* ReDoButton() const { return reDoButton_; }
+    QPushButton* Button32() const { return button32_; }
+    // Any control by its name.
+    template <typename T = QWidget> T* control(const QString& name) const {
+        return findChild<T*>(name);
+    }
+
+    const QList<QString>& LastExpression() const { return history_.LastExpression(); }
+    qint64 mainInc() const { return history_.mainInc(); }
+
+    // Puts `snippet` in place of the selection (or at the caret), records the result and
+    // leaves the caret at the end of the text.
+    void MainTextProcess(QStringView snippet);
+    // Copies the expression to the clipboard unless it still holds a placeholder mark.
+    void CopyMethod();
+
+    void clearButton_Pressed();
+    void UndoButton_Pressed();
+    void ReDoButton_Pressed();
+    void Button32_Pressed();
+    void Outputfield_TextChanged();
+    void Outputfield_KeyUp(const QString& key);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void CreateControls();
+    void createStrip(QWidget* content);
+    void createPalette(QWidget* content);
+    void setFocusOrder();
+    void paletteButton_Pressed(const palette::PaletteKey& key);
+
+    editor::History history_;
+    editor::ExpressionField* outputfield_ = nullptr;
+    QFrame* rectangle1_ = nullptr;
+    QLabel* copiedLabel_ = nullptr;
+    QTabWidget* tabPanel1_ = nullptr;
+    QPushButton* clearButton_ = nullptr;
+    QPushButton* undoButton_ = nullptr;
+    QPushButton* reDoButton_ = nullptr;
+    QPushButton* button32_ = nullptr;
+    palette::Anchors* anchors_ = nullptr;
+};
+
+} // namespace formulox

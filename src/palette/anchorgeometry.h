@@ -1,0 +1,39 @@
+// Edge anchoring, as pure geometry: a control keeps its distance to each edge of its parent
+// that it is anchored to. Anchored to both edges of a pair, it stretches; to one, it keeps its
+// size and follows that edge; to neither, it stays where it was designed.
+#pragma once
+
+#include <QRect>
+#include <QSize>
+
+namespace formulox::palette {
+
+enum Edge : unsigned {
+    kLeft = 1u << 0,
+    kTop = 1u << 1,
+    kRight = 1u << 2,
+    kBottom = 1u << 3,
+};
+using Edges = unsigned;
+
+// `design` is the control's box in its parent's coordinates while the parent has `designParent`
+// size; the result is its box once the parent has `parent` size.
+constexpr QRect anchoredRect(QRect design, QSize designParent, QSize parent, Edges edges) {
+    const int dx = parent.width() - designParent.width();
+    const int dy = parent.height() - designParent.height();
+    int x = design.x();
+    int w = design.width();
+    if ((edges & kLeft) && (edges & kRight))
+        w += dx;
+    else if (edges & kRight)
+        x += dx;
+    int y = design.y();
+    int h = design.height();
+    if ((edges & kTop) && (edges & kBottom))
+        h += dy;
+    else if (edges & kBottom)
+        y += dy;
+    return QRect(x, y, w, h);
+}
+
+} // namespace formulox::palette

@@ -1,0 +1,76 @@
+// The main window's fixed layout: sizes, the boxes and anchors of the controls that are not
+// palette buttons, colours, fonts and the keyboard focus order. All boxes are window
+// coordinates at the design size (the content area below the menu bar).
+#pragma once
+
+#include "palette/anchorgeometry.h"
+
+#include <QRect>
+#include <QRgb>
+#include <QSize>
+#include <QStringView>
+#include <array>
+#include <string_view>
+
+namespace formulox::palette {
+
+inline constexpr QSize kDesignSize{681, 512};
+inline constexpr QSize kMinimumSize{677, 500};
+inline constexpr QSize kMaximumSize{32000, 32000};
+inline constexpr QStringView kWindowTitle = u"Formulox";
+
+struct ControlBox {
+    std::string_view name;
+    QRect box; // window coordinates at the design size
+    Edges anchors;
+};
+
+inline constexpr ControlBox kOutputfield{"Outputfield", {0, 0, 681, 85}, kLeft | kTop | kRight};
+inline constexpr ControlBox kStrip{"Rectangle1", {0, 87, 681, 45}, kLeft | kTop | kRight};
+inline constexpr ControlBox kTabPanel{"TabPanel1", {20, 301, 645, 199}, kLeft | kRight | kBottom};
+// Keypad and page buttons are anchored to the left and top of their parent.
+inline constexpr Edges kPaletteAnchors = kLeft | kTop;
+
+// The strip's controls; their anchors are relative to the strip.
+struct StripButton {
+    ControlBox control;
+    QStringView text;
+};
+inline constexpr std::array kStripButtons{
+    StripButton{{"clearButton", {20, 100, 80, 20}, kLeft | kBottom}, u"Clear"},
+    StripButton{{"UndoButton", {141, 100, 80, 20}, kLeft | kBottom}, u"Undo"},
+    StripButton{{"ReDoButton", {228, 100, 80, 20}, kLeft | kBottom}, u"Redo"},
+    StripButton{{"Button32", {531, 100, 138, 20}, kRight | kBottom}, u"Copy to Clipboard"},
+};
+inline constexpr ControlBox kCopiedLabel{"CopiedLabel", {443, 95, 77, 33}, kTop | kRight};
+// "Copied", a space, U+2714 HEAVY CHECK MARK and U+FE0E (text presentation).
+inline constexpr QStringView kCopiedText = u"Copied \u2714\uFE0E";
+
+// Tab captions, one text with a carriage return between captions.
+inline constexpr QStringView kTabCaptions =
+    u"Math and Greek\rCalculus\rKinematics\rVectors\rDynamics";
+
+inline constexpr QRgb kFieldBackground = 0xFFE9FEFF;
+inline constexpr QRgb kFieldText = 0xFF000000;
+inline constexpr QRgb kStripFill = 0xFF0065B3;
+inline constexpr QRgb kStripBorder = 0xFF005493;
+inline constexpr QRgb kCopiedTextColour = 0xFF94BCD5;
+
+inline constexpr int kFieldPointSize = 18;
+inline constexpr int kCopiedPointSize = 16;
+
+// Keyboard focus order at window level. "TabPanel1" stands for the tab bar followed by the
+// selected page's buttons in their page order; "Rectangle1" for the strip's buttons in the
+// order Button32, ReDoButton, UndoButton, clearButton.
+inline constexpr std::array<std::string_view, 36> kWindowFocusOrder{
+    "Button1",   "Button2",   "Button3",     "Button9",   "Button10",    "Button11",
+    "Button14",  "Button16",  "equalButton", "Button25",  "Button27",    "Button33",
+    "Button34",  "Button35",  "Button37",    "Button38",  "Outputfield", "Button41",
+    "Button43",  "TabPanel1", "Button50",    "Button63",  "Button70",    "Rectangle1",
+    "Button77",  "Button78",  "Button81",    "Button84",  "Button24",    "Button30",
+    "Button103", "Button104", "Button105",   "Button112", "Button42",    "Button82",
+};
+inline constexpr std::array<std::string_view, 4> kStripFocusOrder{"Button32", "ReDoButton",
+                                                                  "UndoButton", "clearButton"};
+
+} // namespace formulox::palette

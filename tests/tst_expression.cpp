@@ -1,0 +1,86 @@
+// Insertion and the placeholder test, without a window.
+#include "editor/expression.h"
+
+#include <QTest>
+
+using formulox::editor::containsPlaceholder;
+using formulox::editor::spliceSnippet;
+
+class TestExpression : public QObject {
+    Q_OBJECT
+private slots:
+    void splice_data();
+    void splice();
+    void placeholder_data();
+    void placeholder();
+};
+
+void TestExpression::splice_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QString>("snippet");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("empty field") << "" << 0 << 0 << "\\frac{1}{2}"
+                                 << "\\frac{1}{2}";
+    QTest::newRow("caret inside") << "a+b" << 1 << 0 << "\\pi"
+                                  << "a\\pi+b";
+    QTest::newRow("selection replaced") << "x+y" << 2 << 1 << "^{2}"
+                                        << "x+^{2}";
+    QTest::newRow("placeholder selected")
+        << QString::fromUtf16(u"\\sqrt{ \u20DE}") << 6 << 2 << "\\pi"
+        << "\\sqrt{\\pi}";
+    QTest::newRow("whole text selected") << "abc" << 0 << 3 << "="
+                                         << "=";
+    QTest::newRow("snippet with marks kept")
+        << "" << 0 << 0 << QString::fromUtf16(u"\\frac{ \u20DE}{ \u20DE}")
+        << QString::fromUtf16(u"\\frac{ \u20DE}{ \u20DE}");
+    // An emoji is two UTF-16 units; a caret after it sits at 2, and nothing splits it.
+    QTest::newRow("after surrogate pair") << QString::fromUtf16(u"\U0001F600b") << 2 << 0 << "x"
+                                          << QString::fromUtf16(u"\U0001F600xb");
+    QTest::newRow("surrogate pair selected") << QString::fromUtf16(u"a\U0001D465b") << 1 << 2 << "y"
+                                             << "ayb";
+    QTest::newRow("combining mark after letter")
+        << QString::fromUtf16(u"e\u0301z") << 2 << 0 << "q" << QString::fromUtf16(u"e\u0301qz");
+    QTest::newRow("line breaks kept") << "a\nb" << 1 << 1 << "+"
+                                      << "a+b";
+    QTest::newRow("non-breaking space kept")
+        << QString::fromUtf16(u"a\u00A0b") << 3 << 0 << "c" << QString::fromUtf16(u"a\u00A0bc");
+    QTest::newRow("start past the end") << "ab" << 9 << 0 << "c"
+                                        << "abc";
+    QTest::newRow("length past the end") << "ab" << 1 << 9 << "c"
+                                         << "ac";
+    QTest::newRow("negative start") << "ab" << -3 << 1 << "c"
+                                    << "cb";
+}
+
+void TestExpression::splice() {
+    QFETCH(QString, text);
+    QFETCH(int, start);
+    QFETCH(int, length);
+    QFETCH(QString, snippet);
+    QFETCH(QString, expected);
+    QCOMPARE(spliceSnippet(text, start, length, snippet), expected);
+}
+
+void TestExpression::placeholder_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("holds");
+    QTest::newRow("fraction template") << QString::fromUtf16(u"\\frac{ \u20DE}{ \u20DE}") << true;
+    QTest::newRow("mark at the very end") << QString::fromUtf16(u"x \u20DE") << true;
+    QTest::newRow("plain formula") << "v = d/t" << false;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("square without space") << QString::fromUtf16(u"x\u20DE") << false;
+    QTest::newRow("square after nbsp") << QString::fromUtf16(u"x\u00A0\u20DE") << false;
+    QTest::newRow("space alone") << "x " << false;
+}
+
+void TestExpression::placeholder() {
+    QFETCH(QString, text);
+    QFETCH(bool, holds);
+    QCOMPARE(containsPlaceholder(text), holds);
+}
+
+QTEST_GUILESS_MAIN(TestExpression)
+#include "tst_expression.moc"

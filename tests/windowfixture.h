@@ -1,0 +1,62 @@
+// Shared by the widget tests: a freshly opened MainWindow, helpers to find its controls, and a
+// watchdog for modal message boxes, which would otherwise block a test forever.
+#pragma once
+
+#include "app/mainwindow.h"
+#include "editor/expressionfield.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+namespace formulox::testing {
+
+// Closes every modal message box that opens while it lives and keeps the texts it showed.
+class ModalWatchdog : public QObject {
+public:
+    ModalWatchdog() {
+        timer_.setInterval(20);
+        connect(&timer_, &QTimer::timeout, this, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                texts << box->text();
+                box->accept();
+            }
+        });
+        timer_.start();
+    }
+    QStringList texts;
+
+private:
+    QTimer timer_;
+};
+
+inline std::unique_ptr<MainWindow> openWindow() {
+    auto window = std::make_unique<MainWindow>();
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    if (!QTest::qWaitForWindowActive(window.get()))
+        qWarning("main window did not become active");
+    return window;
+}
+
+// Moves the pointer off and clicks the centre of a control, as a user does.
+inline void click(QWidget* widget) {
+    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+}
+
+// Types `text` key by key, any Unicode included (a surrogate pair is one key).
+inline void typeText(QWidget* widget, const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype n = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString key = text.mid(i, n);
+        QTest::sendKeyEvent(QTest::Press, widget, Qt::Key_unknown, key, Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, widget, Qt::Key_unknown, key, Qt::NoModifier);
+        i += n - 1;
+    }
+}
+
+} // namespace formulox::testing
