@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Formulox needs to build, run and test, skipping those already
+# present. Safe to run again; works as root or through sudo, with or without a display.
+set -euo pipefail
+
+packages=(
+    # build
+    g++ cmake ninja-build pkg-config git
+    # Qt 6 (libgl-dev: Qt6Gui's CMake package looks for OpenGL headers)
+    qt6-base-dev libgl-dev
+    # fonts: the UI font and glyphs for every palette caption
+    fontconfig fonts-dejavu-core fonts-noto-core fonts-symbola
+    # real-display tests: virtual X server, input and clipboard tools, window closing
+    xvfb xauth xdotool xclip python3-xlib
+)
+
+missing=()
+for package in "${packages[@]}"; do
+    status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
+    [[ "$status" == "install ok installed" ]] || missing+=("$package")
+done
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+echo "Installing: ${missing[*]}"
+as_root=()
+if [[ $(id -u) -ne 0 ]]; then
+    command -v sudo >/dev/null || { echo "Run as root or install sudo." >&2; exit 1; }
+    as_root=(sudo)
+fi
+export DEBIAN_FRONTEND=noninteractive
+"${as_root[@]}" apt-get update -qq
+"${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
