@@ -96,8 +96,10 @@ void MainWindow::CreateControls() {
     outputfield_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     outputfield_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     outputfield_->setLineWrapMode(QTextEdit::WidgetWidth);
+    outputfield_->enableSystemSpellChecking();
     anchors_->anchor(outputfield_, content, kOutputfield.box, kOutputfield.anchors);
-    connect(outputfield_, &QTextEdit::textChanged, this, &MainWindow::Outputfield_TextChanged);
+    connect(outputfield_, &editor::ExpressionField::expressionChanged, this,
+            &MainWindow::Outputfield_TextChanged);
     connect(outputfield_, &editor::ExpressionField::keyReleased, this,
             &MainWindow::Outputfield_KeyUp);
 

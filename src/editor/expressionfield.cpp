@@ -1,10 +1,16 @@
 #include "editor/expressionfield.h"
 
+#include "editor/spellchecker.h"
+#include "editor/spellhighlighter.h"
+
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
 
 namespace formulox::editor {
 namespace {
@@ -52,6 +58,80 @@ QString visibleTextOf(const QMimeData& source) {
 
 ExpressionField::ExpressionField(QWidget* parent) : QTextEdit(parent) {
     setDocument(new InertDocument(this));
+    // Highlighting marks the document dirty (textChanged) without changing any character;
+    // only an edit reports the characters it removed or added.
+    connect(document(), &QTextDocument::contentsChange, this, [this](int, int removed, int added) {
+        if (removed != 0 || added != 0)
+            emit expressionChanged();
+    });
+}
+
+ExpressionField::~ExpressionField() = default;
+
+void ExpressionField::enableSystemSpellChecking() {
+    QTimer::singleShot(0, this, [this] {
+        setSpellChecker(
+            SpellChecker::load(SpellChecker::systemDictionaryDirs(), QLocale::system()));
+    });
+}
+
+void ExpressionField::setSpellChecker(std::unique_ptr<SpellChecker> checker) {
+    delete highlighter_;
+    highlighter_ = nullptr;
+    checker_ = std::move(checker);
+    if (checker_)
+        highlighter_ = new SpellHighlighter(document(), *checker_);
+}
+
+std::unique_ptr<QMenu> ExpressionField::contextMenuAt(const QPoint& pos) {
+    std::unique_ptr<QMenu> menu(createStandardContextMenu(pos));
+    if (!highlighter_)
+        return menu;
+    const QTextCursor at = cursorForPosition(pos);
+    const QTextBlock block = at.block();
+    const std::optional<WordSpan> word = highlighter_->misspelledAt(block, at.positionInBlock());
+    if (!word)
+        return menu;
+    const QString misspelled = block.text().sliced(word->start, word->length);
+    const qsizetype start = block.position() + word->start;
+    QList<QAction*> entries;
+    for (const QString& suggestion : checker_->suggestions(misspelled)) {
+        auto* replace = new QAction(suggestion, menu.get());
+        connect(replace, &QAction::triggered, this, [this, start, misspelled, suggestion] {
+            replaceRange(start, misspelled, suggestion);
+        });
+        entries.append(replace);
+    }
+    if (entries.isEmpty()) {
+        auto* none = new QAction(tr("No suggestions"), menu.get());
+        none->setEnabled(false);
+        entries.append(none);
+    }
+    auto* ignore = new QAction(tr("Ignore"), menu.get());
+    connect(ignore, &QAction::triggered, this, [this, misspelled] {
+        checker_->ignore(misspelled);
+        highlighter_->rehighlight();
+    });
+    entries.append(ignore);
+    QAction* first = menu->actions().value(0);
+    menu->insertActions(first, entries);
+    menu->insertSeparator(first);
+    return menu;
+}
+
+void ExpressionField::contextMenuEvent(QContextMenuEvent* event) {
+    contextMenuAt(event->pos())->exec(event->globalPos());
+}
+
+void ExpressionField::replaceRange(qsizetype start, const QString& before, const QString& after) {
+    // The menu is modal, but make sure the word is still where it was.
+    if (expression().mid(start, before.size()) != before)
+        return;
+    QTextCursor cursor(document());
+    cursor.setPosition(int(start));
+    cursor.setPosition(int(start + before.size()), QTextCursor::KeepAnchor);
+    cursor.insertText(after);
+    setTextCursor(cursor);
 }
 
 QString ExpressionField::expression() const {

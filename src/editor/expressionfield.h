@@ -7,16 +7,26 @@
 // Pasted or dropped content arrives as its visible text only: no embedded images, tables or
 // other objects that would take up positions without being text, and nothing is ever loaded
 // from a file or the network on the content's behalf.
+//
+// With a spell checker, misspelled prose is underlined as the user types and the context menu
+// offers replacements; the underline is display only.
 #pragma once
 
 #include <QTextEdit>
+#include <memory>
+
+class QMenu;
 
 namespace formulox::editor {
+
+class SpellChecker;
+class SpellHighlighter;
 
 class ExpressionField : public QTextEdit {
     Q_OBJECT
 public:
     explicit ExpressionField(QWidget* parent = nullptr);
+    ~ExpressionField() override;
 
     QString expression() const;
     // Replaces the whole text as one undoable edit, leaving the caret at the end. Setting the
@@ -28,15 +38,35 @@ public:
     // Selects `length` units from `start` (0 for a caret at `start`).
     void setSelection(qsizetype start, qsizetype length);
 
+    // Loads the system dictionary (the locale's language if installed, else en-US) once the
+    // event loop is idle, so start-up does not wait for it. Without a dictionary nothing changes.
+    void enableSystemSpellChecking();
+    // Checks with `checker` from now on; null switches checking off.
+    void setSpellChecker(std::unique_ptr<SpellChecker> checker);
+    SpellChecker* spellChecker() const { return checker_.get(); }
+
+    // The context menu for a click at `pos`: replacements and "Ignore" for a misspelled word
+    // there, then the usual editing entries.
+    std::unique_ptr<QMenu> contextMenuAt(const QPoint& pos);
+
 signals:
+    // The characters changed. Unlike textChanged(), re-checking the spelling does not count.
+    void expressionChanged();
     // A key was released while the field had the focus; `text` is the key's text.
     void keyReleased(const QString& text);
 
 protected:
     void keyReleaseEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
     QMimeData* createMimeDataFromSelection() const override;
+
+private:
+    void replaceRange(qsizetype start, const QString& before, const QString& after);
+
+    std::unique_ptr<SpellChecker> checker_;
+    SpellHighlighter* highlighter_ = nullptr;
 };
 
 // The visible text of clipboard content: HTML is reduced to its characters (objects such as
