@@ -1,8 +1,17 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test (widget tests on the offscreen
 # platform, end-to-end tests on their own virtual X server). No display needed.
+# The suite runs twice: in the normal build, then in a build with AddressSanitizer,
+# UndefinedBehaviorSanitizer and LeakSanitizer.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+build=${FORMULOX_BUILD_DIR:-$root/build}
 "$root/scripts/setup.sh"
-"$root/scripts/build.sh"
-ctest --test-dir "${FORMULOX_BUILD_DIR:-$root/build}" --output-on-failure -j2
+
+echo "== normal build"
+FORMULOX_BUILD_DIR=$build "$root/scripts/build.sh"
+ctest --test-dir "$build" --output-on-failure -j2
+
+echo "== sanitizer build"
+FORMULOX_BUILD_DIR=$build-sanitize "$root/scripts/build.sh" -DFORMULOX_SANITIZE=ON
+ctest --test-dir "$build-sanitize" --output-on-failure -j2
