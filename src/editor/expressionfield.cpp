@@ -34,6 +34,34 @@ QString withNewlines(QString raw) {
     return raw;
 }
 
+struct TextChange {
+    qsizetype start;
+    qsizetype removed;
+    qsizetype inserted;
+};
+
+// The smallest span that turns `from` into `to`: what lies between their common prefix and
+// their common suffix. Neither end splits a surrogate pair or cuts a mark off its letter's
+// predecessor, so the replaced text is always whole characters.
+TextChange differingSpan(QStringView from, QStringView to) {
+    const qsizetype shorter = std::min(from.size(), to.size());
+    qsizetype prefix = 0;
+    while (prefix < shorter && from[prefix] == to[prefix])
+        ++prefix;
+    qsizetype suffix = 0;
+    while (suffix < shorter - prefix &&
+           from[from.size() - 1 - suffix] == to[to.size() - 1 - suffix])
+        ++suffix;
+    const auto splits = [](QStringView s, qsizetype at) {
+        return at > 0 && at < s.size() && (s[at].isLowSurrogate() || s[at].isMark());
+    };
+    while (prefix > 0 && (splits(from, prefix) || splits(to, prefix)))
+        --prefix;
+    while (suffix > 0 && (splits(from, from.size() - suffix) || splits(to, to.size() - suffix)))
+        --suffix;
+    return {prefix, from.size() - prefix - suffix, to.size() - prefix - suffix};
+}
+
 QString normalisedLineBreaks(QString text) {
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(u'\r', u'\n');
@@ -139,12 +167,19 @@ QString ExpressionField::expression() const {
 }
 
 void ExpressionField::setExpression(const QString& text) {
-    if (text == expression())
+    const QString current = expression();
+    if (text == current)
         return;
+    // Only the span that differs is replaced: the result is the same text, while the undo
+    // stack, the layout and the spell check see only what changed.
+    const TextChange change = differingSpan(current, text);
     QTextCursor cursor(document());
+    cursor.setPosition(int(change.start));
+    cursor.setPosition(int(change.start + change.removed), QTextCursor::KeepAnchor);
+    // An edit block of its own: the field's undo takes it back in one step and never merges
+    // it with the user's typing around it.
     cursor.beginEditBlock();
-    cursor.select(QTextCursor::Document);
-    cursor.insertText(text);
+    cursor.insertText(text.sliced(change.start, change.inserted));
     cursor.endEditBlock();
     setTextCursor(cursor);
 }
