@@ -160,6 +160,8 @@ void TestHostile::clipboardWithNothingToPaste() {
     image->setImageData(QImage(8, 8, QImage::Format_RGB32));
     paste(field, image);
     QCOMPARE(field->expression(), QStringLiteral("ab"));
+    // Pasting an empty text over a selection keeps the selected text.
+    field->setSelection(1, 1);
     auto* empty = new QMimeData;
     empty->setText(QString());
     paste(field, empty);

@@ -86,11 +86,16 @@ QString visibleTextOf(const QMimeData& source) {
 
 ExpressionField::ExpressionField(QWidget* parent) : QTextEdit(parent) {
     setDocument(new InertDocument(this));
-    // Highlighting marks the document dirty (textChanged) without changing any character;
-    // only an edit reports the characters it removed or added.
+    // Highlighting marks the document dirty (textChanged) without changing any character, and
+    // an edit may put back the very characters it took away: only a different text counts.
     connect(document(), &QTextDocument::contentsChange, this, [this](int, int removed, int added) {
-        if (removed != 0 || added != 0)
-            emit expressionChanged();
+        if (removed == 0 && added == 0)
+            return;
+        QString now = withNewlines(document()->toRawText());
+        if (now == shown_)
+            return;
+        shown_ = std::move(now);
+        emit expressionChanged();
     });
 }
 
@@ -163,7 +168,7 @@ void ExpressionField::replaceRange(qsizetype start, const QString& before, const
 }
 
 QString ExpressionField::expression() const {
-    return withNewlines(document()->toRawText());
+    return shown_;
 }
 
 void ExpressionField::setExpression(const QString& text) {
@@ -210,8 +215,12 @@ bool ExpressionField::canInsertFromMimeData(const QMimeData* source) const {
 }
 
 void ExpressionField::insertFromMimeData(const QMimeData* source) {
+    // Pasting nothing leaves the selection alone rather than deleting it.
+    const QString text = visibleTextOf(*source);
+    if (text.isEmpty())
+        return;
     QTextCursor cursor = textCursor();
-    cursor.insertText(visibleTextOf(*source));
+    cursor.insertText(text);
     setTextCursor(cursor);
 }
 

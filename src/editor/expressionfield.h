@@ -50,7 +50,8 @@ public:
     std::unique_ptr<QMenu> contextMenuAt(const QPoint& pos);
 
 signals:
-    // The characters changed. Unlike textChanged(), re-checking the spelling does not count.
+    // The text changed. Unlike textChanged(), re-checking the spelling does not count, nor
+    // does an edit that leaves the same text.
     void expressionChanged();
     // A key was released while the field had the focus; `text` is the key's text.
     void keyReleased(const QString& text);
@@ -65,6 +66,7 @@ protected:
 private:
     void replaceRange(qsizetype start, const QString& before, const QString& after);
 
+    QString shown_; // the text as of the last edit
     std::unique_ptr<SpellChecker> checker_;
     SpellHighlighter* highlighter_ = nullptr;
 };
