@@ -8,6 +8,8 @@ packages=(
     g++ cmake ninja-build pkg-config git
     # Qt 6 (libgl-dev: Qt6Gui's CMake package looks for OpenGL headers)
     qt6-base-dev libgl-dev
+    # the application icon is rendered from its vector source at build time
+    qt6-svg-dev
     # spell checking: Hunspell and the en-US dictionary
     libhunspell-dev hunspell-en-us
     # fonts: the UI font and glyphs for every palette caption

@@ -20,10 +20,6 @@ using formulox::testing::typeText;
 
 namespace {
 
-QString nameOf(std::string_view name) {
-    return QString::fromLatin1(name.data(), qsizetype(name.size()));
-}
-
 QRect boxInWindow(const MainWindow& window, const QWidget* widget) {
     return QRect(widget->mapTo(window.centralWidget(), QPoint()), widget->size());
 }
@@ -42,7 +38,7 @@ void verifyBoxes(MainWindow& window, QSize content) {
         const QRect parentNow = anchoredRect(parentDesign, kDesignSize, content, parentEdges);
         const QRect inParent = anchoredRect(design.translated(-parentDesign.topLeft()),
                                             parentDesign.size(), parentNow.size(), edges);
-        auto* widget = window.control(nameOf(name));
+        auto* widget = window.control(objectNameOf(name));
         QVERIFY2(widget, name.data());
         QCOMPARE(boxInWindow(window, widget), inParent.translated(parentNow.topLeft()));
     };
@@ -64,15 +60,6 @@ void verifyBoxes(MainWindow& window, QSize content) {
         }
     }
     window.TabPanel1()->setCurrentIndex(0);
-}
-
-QString focusName() {
-    QWidget* focus = QApplication::focusWidget();
-    if (!focus)
-        return QStringLiteral("(none)");
-    if (qobject_cast<QTabBar*>(focus))
-        return focus->parentWidget()->objectName();
-    return focus->objectName();
 }
 
 } // namespace
@@ -167,19 +154,14 @@ void TestMainWindow::focusOrder() {
                             "Button38", "Outputfield", "Button41", "Button43",    "TabPanel1"};
     for (const PaletteKey& key : kPaletteKeys) {
         if (key.page == 1)
-            expected << nameOf(key.name);
+            expected << objectNameOf(key.name);
     }
     expected << QStringList{"Button50",   "Button63",    "Button70", "Button32",  "ReDoButton",
                             "UndoButton", "clearButton", "Button77", "Button78",  "Button81",
                             "Button84",   "Button24",    "Button30", "Button103", "Button104",
                             "Button105",  "Button112",   "Button42", "Button82",  "Button1"};
-    window->control(QStringLiteral("Button1"))->setFocus(Qt::TabFocusReason);
-    QStringList visited{focusName()};
-    for (qsizetype i = 1; i < expected.size(); ++i) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        visited << focusName();
-    }
-    QCOMPARE(visited, expected);
+    QCOMPARE(testing::tabThrough(window->control(QStringLiteral("Button1")), expected.size()),
+             expected);
 }
 
 void TestMainWindow::returnAndEscapePressNothing() {

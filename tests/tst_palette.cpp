@@ -29,17 +29,13 @@ using formulox::testing::openWindow;
 
 namespace {
 
-QString nameOf(std::string_view name) {
-    return QString::fromLatin1(name.data(), qsizetype(name.size()));
-}
-
 const PaletteKey& keyNamed(std::string_view name) {
     return *std::find_if(kPaletteKeys.cbegin(), kPaletteKeys.cend(),
                          [name](const PaletteKey& key) { return key.name == name; });
 }
 
 QAbstractButton* buttonOf(const MainWindow& window, const PaletteKey& key) {
-    return window.control<QAbstractButton>(nameOf(key.name));
+    return window.control<QAbstractButton>(objectNameOf(key.name));
 }
 
 // Selects a page (1 to 5) as the user does, by clicking its tab.
@@ -54,15 +50,6 @@ void selectPage(MainWindow& window, int page) {
 void clickAt(MainWindow& window, QPoint windowPoint) {
     const QPoint inWindow = window.centralWidget()->mapTo(&window, windowPoint);
     QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, inWindow);
-}
-
-QString focusName() {
-    QWidget* focus = QApplication::focusWidget();
-    if (!focus)
-        return QStringLiteral("(none)");
-    if (qobject_cast<QTabBar*>(focus))
-        return focus->parentWidget()->objectName();
-    return focus->objectName();
 }
 
 QString codePointName(char32_t codePoint) {
@@ -118,8 +105,9 @@ void TestPalette::buttonsShowOnlyOnTheirPage() {
         selectPage(*window, page);
         for (const PaletteKey& key : kPaletteKeys) {
             const bool shown = key.page == 0 || key.page == page;
-            QVERIFY2(buttonOf(*window, key)->isVisible() == shown,
-                     qPrintable(QStringLiteral("%1 on page %2").arg(nameOf(key.name)).arg(page)));
+            QVERIFY2(
+                buttonOf(*window, key)->isVisible() == shown,
+                qPrintable(QStringLiteral("%1 on page %2").arg(objectNameOf(key.name)).arg(page)));
         }
     }
 }
@@ -133,8 +121,9 @@ void TestPalette::hiddenButtonsCannotBeClicked() {
                 continue;
             QSignalSpy pressed(buttonOf(*window, key), &QAbstractButton::pressed);
             clickAt(*window, key.box.center());
-            QVERIFY2(pressed.isEmpty(),
-                     qPrintable(QStringLiteral("%1 on page %2").arg(nameOf(key.name)).arg(page)));
+            QVERIFY2(
+                pressed.isEmpty(),
+                qPrintable(QStringLiteral("%1 on page %2").arg(objectNameOf(key.name)).arg(page)));
         }
     }
     // Once its page shows, the same click presses it. The vector template of the Vectors page
@@ -167,8 +156,9 @@ void TestPalette::everyButtonInsertsExactlyItsSnippet() {
         field->setSelection(before.size(), 0);
         clickAt(*window, key.box.center());
         const QString expected = before + key.snippet.toString() + after;
-        QVERIFY2(field->expression() == expected,
-                 qPrintable(nameOf(key.name) + QStringLiteral(" gave ") + field->expression()));
+        QVERIFY2(
+            field->expression() == expected,
+            qPrintable(objectNameOf(key.name) + QStringLiteral(" gave ") + field->expression()));
         QCOMPARE(field->selectionStart(), expected.size());
         QCOMPARE(field->selectionLength(), 0);
         QCOMPARE(window->TabPanel1()->currentIndex(), page);
@@ -252,13 +242,7 @@ void TestPalette::focusOrderOfEachPage() {
     selectPage(*window, page);
     // From the tab bar through the page's buttons on to the next keypad button.
     const QStringList expected = QStringList{"TabPanel1"} + order + QStringList{"Button50"};
-    window->TabPanel1()->tabBar()->setFocus(Qt::TabFocusReason);
-    QStringList visited{focusName()};
-    for (qsizetype i = 1; i < expected.size(); ++i) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        visited << focusName();
-    }
-    QCOMPARE(visited, expected);
+    QCOMPARE(testing::tabThrough(window->TabPanel1()->tabBar(), expected.size()), expected);
 }
 
 void TestPalette::onlyTheThinSpaceHasATooltip() {
@@ -280,14 +264,14 @@ void TestPalette::everyButtonCanBeSpoken() {
         // Words only: no symbol, look-alike or combining character for a reader to stumble on.
         const QString name = button->text(QAccessible::Name);
         static const QRegularExpression words(QStringLiteral("^[A-Za-z0-9][A-Za-z0-9 ,]*$"));
-        QVERIFY2(words.match(name).hasMatch(), qPrintable(nameOf(key.name) + u' ' + name));
+        QVERIFY2(words.match(name).hasMatch(), qPrintable(objectNameOf(key.name) + u' ' + name));
         // The description gives the LaTeX, each placeholder mark read as a word.
         const QString description = button->text(QAccessible::Description);
         QVERIFY2(!description.contains(u'\u20DE'), key.name.data());
         QString latex = key.snippet.toString().remove(editor::kPlaceholderMark.toString());
         latex.remove(u' ');
         const QString read = QString(description).remove(u' ').remove(QStringLiteral("blank"));
-        QVERIFY2(read.contains(latex), qPrintable(nameOf(key.name) + u' ' + description));
+        QVERIFY2(read.contains(latex), qPrintable(objectNameOf(key.name) + u' ' + description));
     }
 }
 

@@ -4,10 +4,12 @@
 
 #include "app/mainwindow.h"
 #include "editor/expressionfield.h"
+#include "menus/mainmenubar.h"
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -35,7 +37,7 @@ private:
 };
 
 inline std::unique_ptr<MainWindow> openWindow() {
-    auto window = std::make_unique<MainWindow>();
+    auto window = std::make_unique<MainWindow>(new menus::MainMenuBar);
     window->show();
     QApplication::setActiveWindow(window.get());
     if (!QTest::qWaitForWindowActive(window.get()))
@@ -46,6 +48,26 @@ inline std::unique_ptr<MainWindow> openWindow() {
 // Moves the pointer off and clicks the centre of a control, as a user does.
 inline void click(QWidget* widget) {
     QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+}
+
+// Puts the focus on `start` and presses Tab `stops - 1` times; returns the names of the
+// controls the focus visited, `start` first. The tab bar stands for its tab panel.
+inline QStringList tabThrough(QWidget* start, qsizetype stops) {
+    const auto focusName = [] {
+        QWidget* focus = QApplication::focusWidget();
+        if (!focus)
+            return QStringLiteral("(none)");
+        if (qobject_cast<QTabBar*>(focus))
+            return focus->parentWidget()->objectName();
+        return focus->objectName();
+    };
+    start->setFocus(Qt::TabFocusReason);
+    QStringList visited{focusName()};
+    for (qsizetype i = 1; i < stops; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited << focusName();
+    }
+    return visited;
 }
 
 // Types `text` key by key, any Unicode included (a surrogate pair is one key).

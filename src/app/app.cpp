@@ -2,6 +2,9 @@
 
 #include "formulox_version.h"
 
+#include <QDir>
+#include <QIcon>
+
 namespace formulox {
 
 App::App(int& argc, char** argv) : QApplication(argc, argv) {
@@ -9,6 +12,11 @@ App::App(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationDisplayName(QStringLiteral("Formulox"));
     setApplicationVersion(QString::fromLatin1(kVersion));
     setDesktopFileName(QString::fromLatin1(kApplicationId));
+    // Every window shows the application icon, rendered at the sizes the desktop picks from.
+    QIcon icon;
+    for (const QFileInfo& file : QDir(QStringLiteral(":/icons")).entryInfoList(QDir::Files))
+        icon.addFile(file.filePath());
+    setWindowIcon(icon);
     // The main window's close button quits; About never keeps the process alive on its own.
     setQuitOnLastWindowClosed(false);
 }

@@ -5,9 +5,13 @@
 // library: insertions go through spliceSnippet(), history through History, the copy check
 // through containsPlaceholder(). Controls are built from the tables of palette/ and carry their
 // table names as object names; control<T>(name) finds any of them.
+//
+// The window installs the application's menu bar and serves its commands: each item name is
+// bound to one handler of the window, which returns true once its command has run.
 #pragma once
 
 #include "editor/history.h"
+#include "menus/commandrouter.h"
 
 #include <QMainWindow>
 
@@ -21,6 +25,9 @@ namespace formulox {
 namespace editor {
 class ExpressionField;
 }
+namespace menus {
+class MainMenuBar;
+}
 namespace palette {
 class Anchors;
 struct PaletteKey;
@@ -29,7 +36,8 @@ struct PaletteKey;
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    explicit MainWindow(QWidget* parent = nullptr);
+    // Installs `bar` as the window's menu bar; the window owns it from then on.
+    explicit MainWindow(menus::MainMenuBar* bar, QWidget* parent = nullptr);
 
     editor::ExpressionField* Outputfield() const { return outputfield_; }
     QLabel* CopiedLabel() const { return copiedLabel_; }
@@ -65,12 +73,30 @@ protected:
 
 private:
     void CreateControls();
+    void AddMenuHandlers(menus::MainMenuBar* bar);
+    void bindFieldCommands(menus::MainMenuBar* bar);
     void createStrip(QWidget* content);
     void createPalette(QWidget* content);
     void setFocusOrder();
     void paletteButton_Pressed(const palette::PaletteKey& key);
 
+    // Menu handlers, named after the items they serve.
+    bool EditCopyLatexExpressointoClipboard_Action();
+    bool RevertMenuItem_Action();
+    bool InternetEmailSupport_Action();
+    bool FileAbout_Action();
+    bool KinVec_Action(int index);
+    bool ForceVec_Action(int index);
+    bool EditUndoRevert_Action();
+    bool InternetGototheQuorbitwebsite_Action();
+    bool KinNonVec_Action(int index);
+    bool ForceNonVec_Action(int index);
+    bool EditClearExpression_Action();
+    // Puts `formula` in place of the whole text and on the clipboard; records no history.
+    bool setFormula(QStringView formula);
+
     editor::History history_;
+    menus::CommandRouter menuCommands_;
     editor::ExpressionField* outputfield_ = nullptr;
     QFrame* rectangle1_ = nullptr;
     QLabel* copiedLabel_ = nullptr;

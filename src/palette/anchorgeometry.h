@@ -5,6 +5,8 @@
 
 #include <QRect>
 #include <QSize>
+#include <QString>
+#include <string_view>
 
 namespace formulox::palette {
 
@@ -34,6 +36,19 @@ constexpr QRect anchoredRect(QRect design, QSize designParent, QSize parent, Edg
     else if (edges & kBottom)
         y += dy;
     return QRect(x, y, w, h);
+}
+
+// A named control at a design box (window coordinates at the design size), anchored to the
+// edges of its parent.
+struct ControlBox {
+    std::string_view name;
+    QRect box;
+    Edges anchors;
+};
+
+// Control names in the tables are ASCII; widgets take them as object names.
+inline QString objectNameOf(std::string_view name) {
+    return QString::fromLatin1(name.data(), qsizetype(name.size()));
 }
 
 } // namespace formulox::palette

@@ -19,12 +19,6 @@ inline constexpr QSize kMinimumSize{677, 500};
 inline constexpr QSize kMaximumSize{32000, 32000};
 inline constexpr QStringView kWindowTitle = u"Formulox";
 
-struct ControlBox {
-    std::string_view name;
-    QRect box; // window coordinates at the design size
-    Edges anchors;
-};
-
 inline constexpr ControlBox kOutputfield{"Outputfield", {0, 0, 681, 85}, kLeft | kTop | kRight};
 inline constexpr ControlBox kStrip{"Rectangle1", {0, 87, 681, 45}, kLeft | kTop | kRight};
 inline constexpr ControlBox kTabPanel{"TabPanel1", {20, 301, 645, 199}, kLeft | kRight | kBottom};

@@ -1,0 +1,71 @@
+// The ready-made formulas of the Formulas menu: one table per indexed group, indexed from 0 by
+// the position of the item in its submenu. Each row holds the item's menu text and the LaTeX
+// that the command puts into the expression field and on the clipboard, both used character
+// for character, blanks included.
+//
+// Menu texts use U+2206 INCREMENT (not the Greek capital delta), U+03A3 GREEK CAPITAL LETTER
+// SIGMA, U+03BC GREEK SMALL LETTER MU (not the micro sign), U+2264 LESS-THAN OR EQUAL TO,
+// U+00BD VULGAR FRACTION ONE HALF and U+00B2 SUPERSCRIPT TWO, written as escapes so that the
+// reader sees which one is meant. The formulas are plain ASCII.
+#pragma once
+
+#include <QStringView>
+#include <array>
+#include <cstddef>
+
+namespace formulox::menus {
+
+struct Formula {
+    QStringView menuText;
+    QStringView latex;
+};
+
+// clang-format off
+
+// Formulas > Kinematics > Vector Notation (group KinVec).
+inline constexpr std::array kKinVec{
+    Formula{u"v = vo + at", uR"(\vec{v}=\vec{v_{o}}+\vec{a}t)"},
+    Formula{u"a = \u2206v/\u2206t", uR"(\vec{a}=\frac{\Delta\vec{v}}{\Delta t})"},
+    Formula{u"s = d/t", uR"(s=\frac{d}{t})"},
+    Formula{u"x = xo + vt", uR"(\vec{x}=\vec{x_{o}}+\vec{v_{o}}t)"},
+    Formula{u"x = xo + vot + \u00BDat\u00B2", uR"(\vec{x}=\vec{x_{o}}+\vec{v_{o}}t+\frac{1}{2}\vec{a}t^{2})"},
+    Formula{u"v\u00B2 = vo\u00B2 + 2a\u2206x", uR"(\vec{v}^{2}=\vec{v^{2}_{o}}+2\vec{a}\Delta\vec{x})"},
+};
+
+// Formulas > Kinematics > Non-Vector Notation (group KinNonVec).
+inline constexpr std::array kKinNonVec{
+    Formula{u"v = vo + at", uR"(v=v_{o}+at)"},
+    Formula{u"a = \u2206v/\u2206t", uR"(a=\frac{\Delta v}{\Delta t})"},
+    Formula{u"s = d/t", uR"(s=\frac{d}{t})"},
+    Formula{u"x = xo + vt", uR"(x=x_{o}+vt)"},
+    Formula{u"x = xo + vot + \u00BDat\u00B2", uR"(x=x_{o}+v_{o}t+\frac{1}{2}at^{2})"},
+    Formula{u"v\u00B2 = vo\u00B2 + 2a\u2206x", uR"(v^{2}=v_{o}^{2}+2a\Delta x)"},
+};
+
+// Formulas > Dynamics > Vector Notation (group ForceVec).
+inline constexpr std::array kForceVec{
+    Formula{u"\u03A3F = ma", uR"(\Sigma \vec{F}=m\vec{a})"},
+    Formula{u"a = \u03A3F/m", uR"(\vec{a}=\frac{\Sigma \vec{F}}{m})"},
+    Formula{u"Ffk = \u03BCN", uR"(\vec{F}_{fk}=\mu_{k}\vec{N})"},
+    Formula{u"Ffs \u2264 \u03BCN", uR"(\vec{F_{fs}} \leq \mu_{s}\vec{N})"},
+    Formula{u"V = Voe^-kt", uR"(\vec{v} = \vec{v_{o}}*e^{-kt})"},
+};
+
+// Formulas > Dynamics > Non-Vector Notation (group ForceNonVec).
+inline constexpr std::array kForceNonVec{
+    Formula{u"\u03A3F = ma", uR"(\Sigma F = ma)"},
+    Formula{u"a = \u03A3F/m", uR"(a = \frac{\Sigma F}{m})"},
+    Formula{u"Ffk = \u03BCN", uR"(F_{fk} = \mu_{k}N)"},
+    Formula{u"Ffs \u2264 \u03BCN", uR"(F_{fs} \leq \mu_{s}*N)"},
+    Formula{u"V = Voe^-kt", uR"(V = V_{o}e^{-kt})"},
+};
+
+// clang-format on
+
+// The formula at `index` of `table`; the empty text for an index that has no row.
+template <std::size_t N>
+constexpr QStringView formulaAt(const std::array<Formula, N>& table, int index) {
+    return index >= 0 && std::size_t(index) < N ? table[std::size_t(index)].latex : QStringView();
+}
+
+} // namespace formulox::menus

@@ -1,0 +1,355 @@
+// The menu bar of the real main window on the offscreen platform: the built tree, shortcuts
+// typed while the focus is in the expression field, the formula, Edit, Internet and About
+// commands.
+#include "about/aboutwindow.h"
+#include "menus/formulas.h"
+#include "menus/internet.h"
+#include "menus/mainmenubar.h"
+#include "menus/menutree.h"
+#include "windowfixture.h"
+
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QPointer>
+#include <QSignalSpy>
+
+using namespace formulox;
+using formulox::testing::click;
+using formulox::testing::openWindow;
+
+namespace {
+
+menus::MainMenuBar* barOf(const MainWindow& window) {
+    return qobject_cast<menus::MainMenuBar*>(window.menuBar());
+}
+
+QAction* item(const MainWindow& window, QStringView name, int member = 0) {
+    const QList<QAction*> items = barOf(window)->items(name);
+    return member < items.size() ? items.at(member) : nullptr;
+}
+
+bool enabled(const MainWindow& window, QStringView name) {
+    return item(window, name)->isEnabled();
+}
+
+// One line per menu, item and separator, depth first, as "parent path/name|text|shortcut".
+void describe(const QWidget* menu, const QString& path, QStringList& lines) {
+    for (const QAction* action : menu->actions()) {
+        QString line = path + action->objectName();
+        if (!action->isSeparator())
+            line += u'|' + action->text() + u'|' + action->shortcut().toString();
+        if (action->menuRole() == QAction::QuitRole)
+            line += QStringLiteral("|quit");
+        lines << line;
+        if (const QMenu* submenu = action->menu())
+            describe(submenu, path + action->objectName() + u'/', lines);
+    }
+}
+
+template <std::size_t N> QList<menus::Formula> rowsOf(const std::array<menus::Formula, N>& table) {
+    return QList<menus::Formula>(table.begin(), table.end());
+}
+
+QList<about::AboutWindow*> openAboutWindows() {
+    QList<about::AboutWindow*> open;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* window = qobject_cast<about::AboutWindow*>(widget);
+        if (window && window->isVisible())
+            open << window;
+    }
+    return open;
+}
+
+void closeAboutWindows() {
+    for (about::AboutWindow* window : openAboutWindows()) {
+        QPointer<about::AboutWindow> closing(window);
+        window->close();
+        QTRY_VERIFY(closing.isNull());
+    }
+}
+
+// Takes the place of the desktop's URL handlers.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+
+public slots:
+    void open(const QUrl& url) { urls << url; }
+};
+
+} // namespace
+
+class TestMenuBar : public QObject {
+    Q_OBJECT
+private slots:
+    void barIsBuiltFromTheTree();
+    void shortcutsWorkFromTheField();
+    void formulaReplacesTheTextAndCopiesIt();
+    void everyFormulaItemSetsItsRow();
+    void editItemsActOnTheField();
+    void internetItemsOpenTheirUrls();
+    void aboutIsOneNonModalWindow();
+};
+
+void TestMenuBar::barIsBuiltFromTheTree() {
+    auto window = openWindow();
+    QVERIFY(barOf(*window));
+    QStringList built;
+    describe(barOf(*window), QString(), built);
+
+    QStringList expected;
+    for (const menus::MenuEntry& entry : menus::kMenuTree) {
+        QString line = entry.parent.isEmpty() ? QString() : entry.parent.toString() + u'/';
+        line += entry.name.toString();
+        if (entry.text != menus::kSeparator)
+            line += u'|' + entry.text.toString() + u'|' + entry.shortcut.toString();
+        if (entry.kind == menus::EntryKind::QuitItem)
+            line += QStringLiteral("|quit");
+        expected << line;
+    }
+    QCOMPARE(built, expected);
+    // Spot checks of the built items, independent of the table.
+    QCOMPARE(item(*window, u"FileQuit")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+    QCOMPARE(item(*window, u"RevertMenuItem")->shortcut(),
+             QKeySequence(Qt::CTRL | Qt::Key_BracketLeft));
+    QCOMPARE(item(*window, u"EditUndoRevert")->shortcut(),
+             QKeySequence(Qt::CTRL | Qt::Key_BracketRight));
+    QCOMPARE(item(*window, u"EditCopyLatexExpressointoClipboard")->text(),
+             QStringLiteral("Copy Latex Expressoin to Clipboard"));
+    QVERIFY(item(*window, u"EditClear")->shortcut().isEmpty());
+    QCOMPARE(item(*window, u"FileAbout")->menuRole(), QAction::NoRole);
+    QVERIFY(item(*window, u"HelpMenu")->menu()->actions().isEmpty());
+    QCOMPARE(barOf(*window)->items(u"KinVec").size(), 6);
+    QCOMPARE(item(*window, u"KinVec", 3)->objectName(), QStringLiteral("kinVec"));
+    // The bar sits in the window above the content area, whose size is still the design size.
+    QCOMPARE(window->menuBar(), barOf(*window));
+    QCOMPARE(window->centralWidget()->size(), QSize(681, 512));
+}
+
+void TestMenuBar::shortcutsWorkFromTheField() {
+    auto window = openWindow();
+    auto* field = window->Outputfield();
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    field->setFocus();
+    QTest::keyClicks(field, "abc");
+
+    // Ctrl+S: the copy command, with its confirmation.
+    QTest::keyClick(field, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(clipboard->text(), QStringLiteral("abc"));
+    QVERIFY(window->CopiedLabel()->isVisible());
+
+    // Ctrl+[ keeps stepping back, whatever key releases reach the field; Ctrl+] steps forward.
+    for (const char* expected : {"ab", "a"}) {
+        QTest::keyClick(field, Qt::Key_BracketLeft, Qt::ControlModifier);
+        QTest::keyRelease(field, Qt::Key_Control);
+        QCOMPARE(field->expression(), QString::fromLatin1(expected));
+    }
+    QTest::keyClick(field, Qt::Key_BracketRight, Qt::ControlModifier);
+    QTest::keyRelease(field, Qt::Key_Control);
+    QCOMPARE(field->expression(), QStringLiteral("ab"));
+    QCOMPARE(window->LastExpression(), (QList<QString>{"", "a", "ab", "abc"}));
+    QCOMPARE(window->mainInc(), 2);
+
+    // Ctrl+D: Clear, which records nothing.
+    QTest::keyClick(field, Qt::Key_D, Qt::ControlModifier);
+    QTest::keyRelease(field, Qt::Key_Control);
+    QCOMPARE(field->expression(), QString());
+    QCOMPARE(window->LastExpression().size(), 4);
+
+    // The text area's own commands: Ctrl+Z undoes the field's last edit, the clear.
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(field->expression(), QStringLiteral("ab"));
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(field->selectionLength(), 2);
+    clipboard->clear();
+    QTest::keyClick(field, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(clipboard->text(), QStringLiteral("ab"));
+    QTest::keyClick(field, Qt::Key_X, Qt::ControlModifier);
+    QCOMPARE(field->expression(), QString());
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(field->expression(), QStringLiteral("abab"));
+
+    // Ctrl+Q reaches the quit item (which quits only a running event loop).
+    QSignalSpy quit(item(*window, u"FileQuit"), &QAction::triggered);
+    QTest::keyClick(field, Qt::Key_Q, Qt::ControlModifier);
+    QCOMPARE(quit.size(), 1);
+    QCOMPARE(QApplication::focusWidget(), field);
+}
+
+void TestMenuBar::formulaReplacesTheTextAndCopiesIt() {
+    auto window = openWindow();
+    auto* field = window->Outputfield();
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    field->setFocus();
+    QTest::keyClicks(field, "abc");
+    field->setSelection(1, 1);
+    click(window->Button32());
+    QVERIFY(window->CopiedLabel()->isVisible());
+    const QList<QString> history = window->LastExpression();
+    const qint64 index = window->mainInc();
+
+    item(*window, u"KinNonVec", 0)->trigger();
+    QCOMPARE(field->expression(), QStringLiteral("v=v_{o}+at"));
+    QCOMPARE(clipboard->text(), QStringLiteral("v=v_{o}+at"));
+    QVERIFY(!window->CopiedLabel()->isVisible());
+    QCOMPARE(window->LastExpression(), history);
+    QCOMPARE(window->mainInc(), index);
+    // A key release that changes nothing after it records nothing either.
+    QTest::keyClick(field, Qt::Key_Left);
+    QCOMPARE(window->LastExpression(), history);
+    // The replacement is one undoable edit of the field.
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(field->expression(), QStringLiteral("abc"));
+
+    // Choosing an item twice gives what choosing it once gives, and the confirmation of an
+    // earlier copy goes even when the text stays the same.
+    item(*window, u"ForceNonVec", 0)->trigger();
+    click(window->Button32());
+    QVERIFY(window->CopiedLabel()->isVisible());
+    clipboard->setText(QStringLiteral("other"));
+    item(*window, u"ForceNonVec", 0)->trigger();
+    QCOMPARE(field->expression(), QStringLiteral("\\Sigma F = ma"));
+    QCOMPARE(clipboard->text(), QStringLiteral("\\Sigma F = ma"));
+    QVERIFY(!window->CopiedLabel()->isVisible());
+}
+
+void TestMenuBar::everyFormulaItemSetsItsRow() {
+    auto window = openWindow();
+    auto* field = window->Outputfield();
+    const QList<std::pair<QStringView, QList<menus::Formula>>> groups = {
+        {u"KinVec", rowsOf(menus::kKinVec)},
+        {u"KinNonVec", rowsOf(menus::kKinNonVec)},
+        {u"ForceVec", rowsOf(menus::kForceVec)},
+        {u"ForceNonVec", rowsOf(menus::kForceNonVec)}};
+    for (const auto& [group, rows] : groups) {
+        const QList<QAction*> items = barOf(*window)->items(group);
+        QCOMPARE(items.size(), rows.size());
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            QCOMPARE(items.at(i)->text(), rows.at(i).menuText);
+            items.at(i)->trigger();
+            QCOMPARE(field->expression(), rows.at(i).latex);
+            QCOMPARE(QGuiApplication::clipboard()->text(), rows.at(i).latex);
+        }
+    }
+    QCOMPARE(window->LastExpression(), QList<QString>{QString()});
+}
+
+void TestMenuBar::editItemsActOnTheField() {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    auto window = openWindow();
+    auto* field = window->Outputfield();
+    // Nothing to undo, select, cut, copy, delete or paste.
+    for (QStringView name :
+         {u"EditUndo", u"EditCut", u"EditCopy", u"EditPaste", u"EditClear", u"EditSelectAll"})
+        QVERIFY2(!enabled(*window, name), qPrintable(name.toString()));
+    // The program's own commands can always act.
+    for (QStringView name : {u"FileAbout", u"EditClearExpression", u"RevertMenuItem",
+                             u"EditUndoRevert", u"EditCopyLatexExpressointoClipboard",
+                             u"InternetEmailSupport", u"InternetGototheQuorbitwebsite"})
+        QVERIFY2(enabled(*window, name), qPrintable(name.toString()));
+
+    field->setFocus();
+    QTest::keyClicks(field, "abc");
+    QVERIFY(enabled(*window, u"EditUndo"));
+    QVERIFY(enabled(*window, u"EditSelectAll"));
+    QVERIFY(!enabled(*window, u"EditCut"));
+
+    item(*window, u"EditSelectAll")->trigger();
+    QCOMPARE(field->selectionLength(), 3);
+    for (QStringView name : {u"EditCut", u"EditCopy", u"EditClear"})
+        QVERIFY2(enabled(*window, name), qPrintable(name.toString()));
+
+    item(*window, u"EditCopy")->trigger();
+    QCOMPARE(clipboard->text(), QStringLiteral("abc"));
+    QVERIFY(enabled(*window, u"EditPaste"));
+
+    item(*window, u"EditClear")->trigger();
+    QCOMPARE(field->expression(), QString());
+    for (QStringView name : {u"EditCut", u"EditCopy", u"EditClear", u"EditSelectAll"})
+        QVERIFY2(!enabled(*window, name), qPrintable(name.toString()));
+
+    item(*window, u"EditUndo")->trigger();
+    QCOMPARE(field->expression(), QStringLiteral("abc"));
+
+    field->setSelection(1, 1);
+    item(*window, u"EditCut")->trigger();
+    QCOMPARE(field->expression(), QStringLiteral("ac"));
+    QCOMPARE(clipboard->text(), QStringLiteral("b"));
+    item(*window, u"EditPaste")->trigger();
+    QCOMPARE(field->expression(), QStringLiteral("abc"));
+
+    // Content without text cannot be pasted.
+    auto* picture = new QMimeData;
+    picture->setImageData(QImage(4, 4, QImage::Format_RGB32));
+    clipboard->setMimeData(picture);
+    QVERIFY(!enabled(*window, u"EditPaste"));
+    clipboard->clear();
+    QVERIFY(!enabled(*window, u"EditPaste"));
+
+    // The Edit items act on the field even while a palette button has the focus.
+    window->control(QStringLiteral("Button1"))->setFocus(Qt::TabFocusReason);
+    item(*window, u"EditSelectAll")->trigger();
+    item(*window, u"EditClear")->trigger();
+    QCOMPARE(field->expression(), QString());
+}
+
+void TestMenuBar::internetItemsOpenTheirUrls() {
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &catcher, "open");
+    QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher, "open");
+    auto window = openWindow();
+    auto* field = window->Outputfield();
+    field->setFocus();
+    QTest::keyClicks(field, "abc");
+    field->setSelection(1, 2);
+    QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
+
+    item(*window, u"InternetEmailSupport")->trigger();
+    item(*window, u"InternetGototheQuorbitwebsite")->trigger();
+    item(*window, u"InternetGototheQuorbitwebsite")->trigger();
+    QCOMPARE(catcher.urls,
+             QList<QUrl>({menus::supportMailUrl(), menus::websiteUrl(), menus::websiteUrl()}));
+    QVERIFY(catcher.urls.first().toString().startsWith(u"mailto:"));
+    QVERIFY(catcher.urls.last().toString().startsWith(u"http://"));
+    QVERIFY(catcher.urls.last().toString().endsWith(u"/physics/"));
+    QVERIFY(item(*window, u"InternetEmailSupport")->text().startsWith(u"E-mail "));
+    // Neither changes the text, the selection or the clipboard.
+    QCOMPARE(field->expression(), QStringLiteral("abc"));
+    QCOMPARE(field->selectionStart(), 1);
+    QCOMPARE(field->selectionLength(), 2);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("kept"));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+}
+
+void TestMenuBar::aboutIsOneNonModalWindow() {
+    auto window = openWindow();
+    item(*window, u"FileAbout")->trigger();
+    item(*window, u"FileAbout")->trigger();
+    QCOMPARE(openAboutWindows().size(), 1);
+    QPointer<about::AboutWindow> first(openAboutWindows().first());
+    QVERIFY(!first->parentWidget());
+    QVERIFY(!first->isModal());
+    QVERIFY(!QApplication::activeModalWidget());
+
+    // The main window stays usable and untouched.
+    QTest::keyClicks(window->Outputfield(), "x");
+    QCOMPARE(window->Outputfield()->expression(), QStringLiteral("x"));
+
+    // Once closed, the window goes, and the next request makes a new one.
+    first->close();
+    QTRY_VERIFY(first.isNull());
+    QVERIFY(openAboutWindows().isEmpty());
+    item(*window, u"FileAbout")->trigger();
+    QCOMPARE(openAboutWindows().size(), 1);
+    closeAboutWindows();
+}
+
+QTEST_MAIN(TestMenuBar)
+#include "tst_menubar.moc"
