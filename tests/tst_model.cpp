@@ -7,6 +7,8 @@
 //   FORMULOX_MODEL_SEEDS=1000 FORMULOX_MODEL_STEPS=400 build/tests/tst_model
 #include "editor/expression.h"
 #include "editor/spellchecker.h"
+#include "menus/formulas.h"
+#include "menus/mainmenubar.h"
 #include "palette/palettetable.h"
 #include "windowfixture.h"
 
@@ -35,14 +37,17 @@ struct Step {
         FieldUndo,    // the text area's own undo (0) or redo (1)
         CutCopyPaste, // Ctrl+X (0), Ctrl+C (1), Ctrl+V (2)
         ForeignCopy,  // another program puts `text` on the clipboard
+        Shortcut,     // Ctrl+D (0), Ctrl+[ (1), Ctrl+] (2) or Ctrl+S (3) in the field
+        Formula,      // formula `b` of group `a` (KinVec, KinNonVec, ForceVec, ForceNonVec)
     } kind;
     QString text;
     int a = 0;
     int b = 0;
 
     QString describe() const {
-        static const char* names[] = {"type",  "select",    "arrow",        "palette",
-                                      "strip", "fieldUndo", "cutCopyPaste", "foreignCopy"};
+        static const char* names[] = {"type",     "select",    "arrow",        "palette",
+                                      "strip",    "fieldUndo", "cutCopyPaste", "foreignCopy",
+                                      "shortcut", "formula"};
         QString s = QString::fromLatin1(names[kind]);
         if (kind == Palette)
             return s + u' ' +
@@ -92,6 +97,17 @@ struct Model {
     }
 };
 
+struct FormulaGroup {
+    QStringView name;
+    QStringView (*formula)(int index);
+};
+const FormulaGroup kFormulaGroups[] = {
+    {u"KinVec", [](int i) { return menus::formulaAt(menus::kKinVec, i); }},
+    {u"KinNonVec", [](int i) { return menus::formulaAt(menus::kKinNonVec, i); }},
+    {u"ForceVec", [](int i) { return menus::formulaAt(menus::kForceVec, i); }},
+    {u"ForceNonVec", [](int i) { return menus::formulaAt(menus::kForceNonVec, i); }},
+};
+
 const QStringList kAlphabet = {QStringLiteral("a"),
                                QStringLiteral("x"),
                                QStringLiteral("7"),
@@ -124,8 +140,12 @@ Step randomStep(QRandomGenerator& random) {
         step = {Step::ArrowKey, {}, random.bounded(4), 0};
     } else if (roll < 68) {
         step = {Step::Palette, {}, random.bounded(int(palette::kPaletteKeys.size())), 0};
-    } else if (roll < 84) {
+    } else if (roll < 76) {
         step = {Step::StripButton, {}, random.bounded(4), 0};
+    } else if (roll < 84) {
+        step = {Step::Shortcut, {}, random.bounded(4), 0};
+    } else if (roll < 86) {
+        step = {Step::Formula, {}, random.bounded(4), random.bounded(6)};
     } else if (roll < 89) {
         step = {Step::FieldUndo, {}, random.bounded(2), 0};
     } else if (roll < 97) {
@@ -211,9 +231,38 @@ private:
             model_.selLength = 0;
             break;
         }
-        case Step::StripButton:
+        case Step::StripButton: {
+            QWidget* buttons[] = {window_->clearButton(), window_->UndoButton(),
+                                  window_->ReDoButton(), window_->Button32()};
+            testing::click(buttons[step.a]);
             stripCommand(step.a);
             break;
+        }
+        case Step::Shortcut: {
+            static const Qt::Key keys[] = {Qt::Key_D, Qt::Key_BracketLeft, Qt::Key_BracketRight,
+                                           Qt::Key_S};
+            press(keys[step.a], Qt::ControlModifier);
+            stripCommand(step.a);
+            model_.keyReleased();
+            break;
+        }
+        case Step::Formula: {
+            const QList<QAction*> items = bar().items(kFormulaGroups[step.a].name);
+            if (items.isEmpty()) {
+                unexpected_ =
+                    QStringLiteral("no formula group ") + kFormulaGroups[step.a].name.toString();
+                break;
+            }
+            const int index = step.b % int(items.size());
+            items.at(index)->trigger();
+            const QString formula = kFormulaGroups[step.a].formula(index).toString();
+            model_.setText(formula);
+            model_.copiedShown = false;
+            model_.afterLastEvent = formula;
+            model_.clipboard = formula;
+            adoptSelection();
+            break;
+        }
         case Step::FieldUndo: {
             press(Qt::Key_Z,
                   step.a ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier);
@@ -248,11 +297,12 @@ private:
         }
     }
 
-    // Clear (0), Undo (1), Redo (2) and Copy (3), as the strip buttons do them.
+    menus::MainMenuBar& bar() const {
+        return *static_cast<menus::MainMenuBar*>(window_->menuBar());
+    }
+
+    // What Clear (0), Undo (1), Redo (2) and Copy (3) do to the model.
     void stripCommand(int which) {
-        QWidget* buttons[] = {window_->clearButton(), window_->UndoButton(), window_->ReDoButton(),
-                              window_->Button32()};
-        testing::click(buttons[which]);
         switch (which) {
         case 0:
             model_.setText(QString());
@@ -271,6 +321,12 @@ private:
             if (!editor::containsPlaceholder(model_.text)) {
                 model_.copiedShown = true;
                 model_.clipboard = model_.text;
+            } else {
+                // The refusal's message box was dismissed; the window manager gives the main
+                // window back its activation, which the offscreen platform leaves to us.
+                window_->activateWindow();
+                if (!QTest::qWaitForWindowActive(window_.get()))
+                    unexpected_ = QStringLiteral("the main window did not come back");
             }
             break;
         }
@@ -361,8 +417,8 @@ private slots:
 };
 
 void TestModel::windowAgreesWithTheModel() {
-    const int seeds = fromEnvironment("FORMULOX_MODEL_SEEDS", 12);
-    const int length = fromEnvironment("FORMULOX_MODEL_STEPS", 150);
+    const int seeds = fromEnvironment("FORMULOX_MODEL_SEEDS", 30);
+    const int length = fromEnvironment("FORMULOX_MODEL_STEPS", 200);
     const int firstSeed = fromEnvironment("FORMULOX_MODEL_FIRST_SEED", 1);
     for (int seed = firstSeed; seed < firstSeed + seeds; ++seed) {
         QRandomGenerator random{quint32(seed)};
