@@ -14,6 +14,8 @@ packages=(
     libhunspell-dev hunspell-en-us
     # fonts: the UI font and glyphs for every palette caption
     fontconfig fonts-dejavu-core fonts-noto-core fonts-symbola
+    # benchmarks and their report
+    libbenchmark-dev python3 valgrind
     # real-display tests: virtual X server, input and clipboard tools, window closing
     xvfb xauth xdotool xclip python3-xlib
 )

@@ -12,7 +12,8 @@ App::App(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationDisplayName(QStringLiteral("Formulox"));
     setApplicationVersion(QString::fromLatin1(kVersion));
     setDesktopFileName(QString::fromLatin1(kApplicationId));
-    // Every window shows the application icon, rendered at the sizes the desktop picks from.
+    // Every window shows the application icon, rendered at the small sizes title bars and
+    // task bars pick from.
     QIcon icon;
     for (const QFileInfo& file : QDir(QStringLiteral(":/icons")).entryInfoList(QDir::Files))
         icon.addFile(file.filePath());

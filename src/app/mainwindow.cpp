@@ -15,6 +15,7 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QFrame>
+#include <QHash>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -216,19 +217,28 @@ void MainWindow::createPalette(QWidget* content) {
 }
 
 void MainWindow::setFocusOrder() {
+    // One walk over the widget tree, rather than a search per name.
+    QHash<QString, QWidget*> byName;
+    for (QWidget* widget : centralWidget()->findChildren<QWidget*>()) {
+        if (!widget->objectName().isEmpty())
+            byName.insert(widget->objectName(), widget);
+    }
+    const auto control = [&byName](std::string_view name) {
+        return byName.value(objectNameOf(name));
+    };
     QList<QWidget*> chain;
     for (std::string_view name : kWindowFocusOrder) {
         if (name == kStrip.name) {
             for (std::string_view strip : kStripFocusOrder)
-                chain.append(control(objectNameOf(strip)));
+                chain.append(control(strip));
         } else if (name == kTabPanel.name) {
             chain.append(tabPanel1_);
             for (const PaletteKey& key : kPaletteKeys) {
                 if (key.page != 0)
-                    chain.append(control(objectNameOf(key.name)));
+                    chain.append(control(key.name));
             }
         } else {
-            chain.append(control(objectNameOf(name)));
+            chain.append(control(name));
         }
     }
     for (qsizetype i = 1; i < chain.size(); ++i)

@@ -102,10 +102,20 @@ ExpressionField::ExpressionField(QWidget* parent) : QTextEdit(parent) {
 ExpressionField::~ExpressionField() = default;
 
 void ExpressionField::enableSystemSpellChecking() {
-    QTimer::singleShot(0, this, [this] {
-        setSpellChecker(
-            SpellChecker::load(SpellChecker::systemDictionaryDirs(), QLocale::system()));
-    });
+    dictionaryPending_ = true;
+    update();
+}
+
+void ExpressionField::paintEvent(QPaintEvent* event) {
+    QTextEdit::paintEvent(event);
+    // The dictionary loads once the window has shown its first frame, so start-up never waits
+    // for it; until then nothing is underlined.
+    if (std::exchange(dictionaryPending_, false)) {
+        QTimer::singleShot(0, this, [this] {
+            setSpellChecker(
+                SpellChecker::load(SpellChecker::systemDictionaryDirs(), QLocale::system()));
+        });
+    }
 }
 
 void ExpressionField::setSpellChecker(std::unique_ptr<SpellChecker> checker) {

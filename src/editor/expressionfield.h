@@ -38,8 +38,9 @@ public:
     // Selects `length` units from `start` (0 for a caret at `start`).
     void setSelection(qsizetype start, qsizetype length);
 
-    // Loads the system dictionary (the locale's language if installed, else en-US) once the
-    // event loop is idle, so start-up does not wait for it. Without a dictionary nothing changes.
+    // Loads the system dictionary (the locale's language if installed, else en-US) right after
+    // the field is first painted, so start-up does not wait for it. Without a dictionary
+    // nothing changes.
     void enableSystemSpellChecking();
     // Checks with `checker` from now on; null switches checking off.
     void setSpellChecker(std::unique_ptr<SpellChecker> checker);
@@ -58,6 +59,7 @@ signals:
 
 protected:
     void keyReleaseEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
@@ -67,6 +69,7 @@ private:
     void replaceRange(qsizetype start, const QString& before, const QString& after);
 
     QString shown_; // the text as of the last edit
+    bool dictionaryPending_ = false;
     std::unique_ptr<SpellChecker> checker_;
     SpellHighlighter* highlighter_ = nullptr;
 };

@@ -1,0 +1,241 @@
+// How the editor's operations grow with the text: Google Benchmark cases through the core alone
+// and through the real main window on the offscreen platform.
+#include "app/mainwindow.h"
+#include "editor/expression.h"
+#include "editor/expressionfield.h"
+#include "editor/history.h"
+#include "editor/spellchecker.h"
+#include "menus/mainmenubar.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QSet>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+using namespace formulox;
+
+namespace {
+
+// An expression of about `size` characters, in lines of LaTeX and a little prose.
+QString expressionOf(qsizetype size) {
+    const QString unit =
+        QStringLiteral("v_{o}=\\frac{dx}{dt}+\\text{speed} v_{o}=\\frac{dx}{dt}+\\text{speed}\n");
+    QString text;
+    text.reserve(size + unit.size());
+    while (text.size() < size)
+        text += unit;
+    text.truncate(size);
+    return text;
+}
+
+enum Where : int64_t { kStart, kMiddle, kEnd, kSelection };
+
+void caretFor(editor::ExpressionField& field, qsizetype size, int64_t where) {
+    switch (where) {
+    case kStart:
+        field.setSelection(0, 0);
+        break;
+    case kMiddle:
+        field.setSelection(size / 2, 0);
+        break;
+    case kEnd:
+        field.setSelection(field.expression().size(), 0);
+        break;
+    default:
+        field.setSelection(size / 2, std::min<qsizetype>(size / 4, 20));
+        break;
+    }
+}
+
+std::unique_ptr<MainWindow> windowWith(const QString& text, bool spelling) {
+    auto window = std::make_unique<MainWindow>(new menus::MainMenuBar);
+    window->show();
+    QApplication::processEvents();
+    editor::ExpressionField* field = window->Outputfield();
+    field->setSpellChecker(
+        spelling ? editor::SpellChecker::load(editor::SpellChecker::systemDictionaryDirs(),
+                                              QLocale(QStringLiteral("en_US")))
+                 : nullptr);
+    field->setExpression(text);
+    field->setFocus();
+    QApplication::processEvents();
+    return window;
+}
+
+// Every window case caps its iterations: each insertion keeps a whole text in the history.
+constexpr int kWindowIterations = 50;
+
+void sizes(benchmark::internal::Benchmark* b) {
+    for (int64_t size : {10, 1'000, 10'000, 100'000, 1'000'000})
+        b->Arg(size);
+}
+
+void sizesAndPlaces(benchmark::internal::Benchmark* b) {
+    for (int64_t size : {10, 1'000, 10'000, 100'000, 1'000'000}) {
+        for (int64_t where : {kStart, kMiddle, kEnd, kSelection})
+            b->Args({size, where});
+    }
+}
+
+void BM_CoreInsertion(benchmark::State& state) {
+    const QString text = expressionOf(state.range(0));
+    const qsizetype size = text.size();
+    const qsizetype start = state.range(1) == kStart ? 0 : state.range(1) == kEnd ? size : size / 2;
+    const qsizetype length = state.range(1) == kSelection ? std::min<qsizetype>(size / 4, 20) : 0;
+    editor::History history;
+    for (auto _ : state) {
+        QString result = editor::spliceSnippet(text, start, length, u"\\frac{ \u20DE}{ \u20DE}");
+        history.recordInsertion(result);
+        benchmark::DoNotOptimize(result);
+        if (history.LastExpression().size() > 64)
+            history = editor::History();
+    }
+}
+BENCHMARK(BM_CoreInsertion)->Apply(sizesAndPlaces);
+
+void BM_WindowInsertion(benchmark::State& state) {
+    const QString text = expressionOf(state.range(0));
+    auto window = windowWith(text, false);
+    for (auto _ : state) {
+        state.PauseTiming();
+        caretFor(*window->Outputfield(), text.size(), state.range(1));
+        state.ResumeTiming();
+        window->MainTextProcess(u"\\frac{1}{2}");
+    }
+}
+BENCHMARK(BM_WindowInsertion)->Apply(sizesAndPlaces)->Iterations(kWindowIterations);
+
+// A key typed at the end and released, as the user types: the field's own editing, the
+// spell check of the changed paragraph, and the history's recording.
+void keystroke(benchmark::State& state, bool spelling) {
+    auto window = windowWith(expressionOf(state.range(0)), spelling);
+    editor::ExpressionField* field = window->Outputfield();
+    field->setSelection(field->expression().size(), 0);
+    for (auto _ : state) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        QApplication::sendEvent(field, &press);
+        QApplication::sendEvent(field, &release);
+    }
+}
+void BM_Keystroke(benchmark::State& state) {
+    keystroke(state, false);
+}
+void BM_KeystrokeSpellChecked(benchmark::State& state) {
+    keystroke(state, true);
+}
+BENCHMARK(BM_Keystroke)->Apply(sizes)->Iterations(kWindowIterations);
+BENCHMARK(BM_KeystrokeSpellChecked)->Apply(sizes)->Iterations(kWindowIterations);
+
+// A key release that changes nothing (an arrow key): the recording check alone.
+void BM_KeyReleaseRecording(benchmark::State& state) {
+    auto window = windowWith(expressionOf(state.range(0)), false);
+    for (auto _ : state)
+        window->Outputfield_KeyUp(QString());
+}
+BENCHMARK(BM_KeyReleaseRecording)->Apply(sizes);
+
+void BM_UndoRedo(benchmark::State& state) {
+    auto window = windowWith(QString(), false);
+    editor::ExpressionField* field = window->Outputfield();
+    for (int64_t i = 0; i < state.range(0); ++i) {
+        field->setExpression(expressionOf(10 + i % 50));
+        window->Outputfield_KeyUp(QString());
+    }
+    bool back = true;
+    for (auto _ : state) {
+        if (back)
+            window->UndoButton_Pressed();
+        else
+            window->ReDoButton_Pressed();
+        back = !back;
+    }
+}
+BENCHMARK(BM_UndoRedo)->Arg(10)->Arg(100'000);
+
+// Formulas > Kinematics > Vector Notation > first item, over a text of the given size.
+void BM_FormulaCommand(benchmark::State& state) {
+    auto window = windowWith(expressionOf(state.range(0)), false);
+    auto* bar = static_cast<menus::MainMenuBar*>(window->menuBar());
+    QAction* formula = bar->items(u"KinVec").constFirst();
+    for (auto _ : state) {
+        state.PauseTiming();
+        window->Outputfield()->setExpression(expressionOf(state.range(0)));
+        state.ResumeTiming();
+        formula->trigger();
+    }
+}
+BENCHMARK(BM_FormulaCommand)->Apply(sizes)->Iterations(kWindowIterations);
+
+void BM_PlaceholderTest(benchmark::State& state) {
+    const QString text = expressionOf(state.range(0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(editor::containsPlaceholder(text));
+}
+BENCHMARK(BM_PlaceholderTest)->Apply(sizes);
+
+void BM_CopyMethod(benchmark::State& state) {
+    auto window = windowWith(expressionOf(state.range(0)), false);
+    for (auto _ : state)
+        window->CopyMethod();
+}
+BENCHMARK(BM_CopyMethod)->Apply(sizes);
+
+// Bytes the history's texts hold, each shared buffer counted once.
+double historyBytes(const QList<QString>& entries) {
+    QSet<const QChar*> buffers;
+    double bytes = 0;
+    for (const QString& entry : entries) {
+        if (entry.isEmpty() || buffers.contains(entry.constData()))
+            continue;
+        buffers.insert(entry.constData());
+        bytes += double(entry.capacity()) * sizeof(QChar) + sizeof(QArrayData);
+    }
+    return bytes;
+}
+
+void reportHistory(benchmark::State& state, const MainWindow& window) {
+    state.counters["history_entries"] = double(window.LastExpression().size());
+    state.counters["history_bytes"] = historyBytes(window.LastExpression());
+}
+
+void BM_HistoryAfterTyping2000Keys(benchmark::State& state) {
+    for (auto _ : state) {
+        auto window = windowWith(QString(), false);
+        for (int i = 0; i < 2000; ++i) {
+            const QString key(QChar(u'a' + i % 26));
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_A + i % 26, Qt::NoModifier, key);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_A + i % 26, Qt::NoModifier, key);
+            QApplication::sendEvent(window->Outputfield(), &press);
+            QApplication::sendEvent(window->Outputfield(), &release);
+        }
+        reportHistory(state, *window);
+    }
+}
+BENCHMARK(BM_HistoryAfterTyping2000Keys)->Iterations(1);
+
+void BM_HistoryAfter1000PalettePresses(benchmark::State& state) {
+    for (auto _ : state) {
+        auto window = windowWith(QString(), false);
+        for (int i = 0; i < 1000; ++i)
+            qobject_cast<QAbstractButton*>(window->control(QStringLiteral("Button2")))->click();
+        reportHistory(state, *window);
+    }
+}
+BENCHMARK(BM_HistoryAfter1000PalettePresses)->Iterations(1);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

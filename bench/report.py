@@ -1,0 +1,119 @@
+#!/usr/bin/python3
+"""Turns the raw benchmark output of bench/run.sh into the Markdown tables of PERFORMANCE.md."""
+import json
+import platform
+import re
+import statistics
+import subprocess
+import sys
+from collections import defaultdict
+from pathlib import Path
+
+
+def machine():
+    cpu = "unknown CPU"
+    for line in Path("/proc/cpuinfo").read_text().splitlines():
+        if line.startswith("model name"):
+            cpu = line.split(":", 1)[1].strip()
+            break
+    cores = subprocess.run(["nproc"], capture_output=True, text=True).stdout.strip()
+    return f"{cpu}, {cores} cores, Linux {platform.release()}"
+
+
+def spread(values, fmt):
+    return f"{fmt(statistics.median(values))} ({fmt(min(values))}–{fmt(max(values))})"
+
+
+def startup_table(out, platform_name, path):
+    runs = defaultdict(list)
+    for line in path.read_text().splitlines():
+        row = json.loads(line)
+        runs[Path(row["program"]).name].append(row)
+    floor, formulox = runs["startup_floor"], runs["startup_formulox"]
+    ms = lambda rows: [r["ms"] for r in rows]
+    mb = lambda rows: [r["peak_kb"] / 1024 for r in rows]
+    time_ratio = statistics.median(ms(formulox)) / statistics.median(ms(floor))
+    rss_ratio = statistics.median(mb(formulox)) / statistics.median(mb(floor))
+    out.append(f"\n### Start-up, {platform_name} ({len(floor)} runs each, alternating)\n")
+    out.append("| program | time to first frame, ms: median (min–max) | peak RSS, MB: median (min–max) |")
+    out.append("|---|---|---|")
+    for name, rows in (("bare Qt window (floor)", floor), ("Formulox", formulox)):
+        out.append(f"| {name} | {spread(ms(rows), lambda v: f'{v:.1f}')} "
+                   f"| {spread(mb(rows), lambda v: f'{v:.1f}')} |")
+    out.append(f"| **Formulox / floor** | **{time_ratio:.2f}×** (goal ≤ 1.15×) "
+               f"| **{rss_ratio:.2f}×** (goal ≤ 1.2×) |")
+
+
+def instructions_table(out, path):
+    counts = dict(line.split() for line in path.read_text().splitlines() if line.strip())
+    floor, formulox = int(counts["startup_floor"]), int(counts["startup_formulox"])
+    out.append("\n### Start-up instructions to first frame, Xvfb (callgrind, repeatable)\n")
+    out.append("| bare Qt window (floor) | Formulox | Formulox / floor |")
+    out.append("|---|---|---|")
+    out.append(f"| {floor:,} | {formulox:,} | **{formulox / floor:.3f}×** |")
+
+
+def micros(value):
+    return f"{value:.0f}" if value >= 100 else f"{value:.1f}" if value >= 10 else f"{value:.2f}"
+
+
+def response_tables(out, path):
+    data = json.loads(path.read_text())
+    times = defaultdict(list)
+    counters = {}
+    for run in data["benchmarks"]:
+        if run.get("run_type") != "iteration":
+            continue
+        name = run["run_name"]
+        scale = {"ns": 1e-3, "us": 1.0, "ms": 1e3}[run["time_unit"]]
+        times[name].append(run["real_time"] * scale)
+        for key in ("history_bytes", "history_entries"):
+            if key in run:
+                counters.setdefault(name, {})[key] = run[key]
+    out.append("\n### Response (real time per operation, µs: median (min–max) of 5 repetitions)\n")
+    out.append("| operation | time | growth ×10 size |")
+    out.append("|---|---|---|")
+    medians = {name: statistics.median(values) for name, values in times.items()}
+    for name, values in times.items():
+        if name in counters:
+            continue
+        growth = ""
+        match = re.match(r"(.*?/)(\d+)(/.*)?$", name.replace("/iterations:50", ""))
+        if match and int(match.group(2)) >= 100:
+            smaller = f"{match.group(1)}{int(match.group(2)) // 10}{match.group(3) or ''}"
+            candidates = [n for n in medians if n.replace("/iterations:50", "") == smaller]
+            if candidates and medians[candidates[0]] > 0:
+                growth = f"{medians[name] / medians[candidates[0]]:.1f}×"
+        out.append(f"| `{name.replace('/iterations:50', '')}` "
+                   f"| {spread(values, micros)} | {growth} |")
+    if counters:
+        out.append("\n### Memory held by the history\n")
+        out.append("| after | entries | bytes held by the texts |")
+        out.append("|---|---|---|")
+        for name, values in counters.items():
+            out.append(f"| `{name}` | {int(values['history_entries'])} "
+                       f"| {int(values['history_bytes']):,} |")
+
+
+def main():
+    results = Path(sys.argv[1])
+    out = ["# Performance", "",
+           "Latest figures from `./scripts/bench.sh` on " + machine() + ".",
+           "Start-up compares Formulox's real start-up path with a bare Qt window holding the",
+           "same controls and no logic; both end right after the first frame is painted.",
+           "Response cases run through the core alone (`Core*`) or through the real main window",
+           "on the offscreen platform. Size arguments are characters of expression text;",
+           "the second argument is where the caret is: 0 start, 1 middle, 2 end, 3 a selection.",
+           "Texts are lines of LaTeX of about 70 characters. Every key release records the whole",
+           "text in the history, so at 1,000,000 characters each keystroke writes 2 MB of fresh",
+           "memory; that, not the editing, is what a keystroke costs there."]
+    for name, file in (("Xvfb (xcb)", "startup-xcb.jsonl"), ("offscreen", "startup-offscreen.jsonl")):
+        if (results / file).exists():
+            startup_table(out, name, results / file)
+    if (results / "startup-instructions.txt").exists():
+        instructions_table(out, results / "startup-instructions.txt")
+    response_tables(out, results / "response.json")
+    print("\n".join(out))
+
+
+main()

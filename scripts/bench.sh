@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every benchmark: start-up against a bare Qt
+# window (under Xvfb and offscreen, alternating runs, and instructions counted by callgrind)
+# and the response of each operation as the text grows. Prints the tables and keeps them in docs/PERFORMANCE.md.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${FORMULOX_BUILD_DIR:-$root/build}
+runs=${FORMULOX_STARTUP_RUNS:-10}
+"$root/scripts/setup.sh"
+FORMULOX_BUILD_DIR=$build "$root/scripts/build.sh"
+results=$(mktemp -d)
+trap 'rm -rf "$results"' EXIT
+bench=$build/bench
+
+echo "start-up, offscreen" >&2
+QT_QPA_PLATFORM=offscreen "$bench/startup_harness" "$runs" "$bench/startup_floor" \
+    "$bench/startup_formulox" >"$results/startup-offscreen.jsonl"
+echo "start-up, Xvfb" >&2
+xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" env QT_QPA_PLATFORM=xcb \
+    "$bench/startup_harness" "$runs" "$bench/startup_floor" "$bench/startup_formulox" \
+    >"$results/startup-xcb.jsonl"
+echo "start-up instructions, Xvfb (callgrind)" >&2
+for program in startup_floor startup_formulox; do
+    # The process's own count is the largest; a helper it forks reports a smaller one.
+    xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" env QT_QPA_PLATFORM=xcb \
+        valgrind --tool=callgrind --callgrind-out-file=/dev/null "$bench/$program" 2>&1 >/dev/null |
+        sed -n 's/.*Collected : \([0-9]*\).*/\1/p' | sort -n | tail -1 |
+        sed "s/^/$program /" >>"$results/startup-instructions.txt"
+done
+echo "response" >&2
+"$bench/bench_response" --benchmark_repetitions=5 --benchmark_format=json \
+    --benchmark_out="$results/response.json" >/dev/null
+
+/usr/bin/python3 "$root/bench/report.py" "$results" | tee "$root/docs/PERFORMANCE.md"
