@@ -72,6 +72,7 @@ private slots:
     void minimumSize();
     void fixedColoursUnderADarkPalette();
     void focusOrder();
+    void selectionHiddenWithoutFocus();
     void returnAndEscapePressNothing();
     void paletteClickKeepsFocusAndSelection();
     void insertionPutsTheCaretAtTheEnd();
@@ -162,6 +163,21 @@ void TestMainWindow::focusOrder() {
                             "Button105",  "Button112",   "Button42", "Button82",  "Button1"};
     QCOMPARE(testing::tabThrough(window->control(QStringLiteral("Button1")), expected.size()),
              expected);
+}
+
+void TestMainWindow::selectionHiddenWithoutFocus() {
+    auto window = openWindow();
+    auto* field = window->Outputfield();
+    field->setFocus();
+    QTest::keyClicks(field, "v = d/t");
+    field->setSelection(0, 7);
+    const QImage focused = field->viewport()->grab().toImage();
+    window->control(QStringLiteral("Button1"))->setFocus(Qt::TabFocusReason);
+    const QImage unfocused = field->viewport()->grab().toImage();
+    QCOMPARE(field->selectionLength(), 7); // still selected, just not shown
+    field->setSelection(7, 0);
+    QCOMPARE(field->viewport()->grab().toImage(), unfocused);
+    QVERIFY(focused != unfocused);
 }
 
 void TestMainWindow::returnAndEscapePressNothing() {
