@@ -13,7 +13,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QSet>
 #include <benchmark/benchmark.h>
 #include <memory>
 
@@ -92,7 +91,7 @@ void BM_CoreInsertion(benchmark::State& state) {
         QString result = editor::spliceSnippet(text, start, length, u"\\frac{ \u20DE}{ \u20DE}");
         history.recordInsertion(result);
         benchmark::DoNotOptimize(result);
-        if (history.LastExpression().size() > 64)
+        if (history.size() > 64)
             history = editor::History();
     }
 }
@@ -186,22 +185,9 @@ void BM_CopyMethod(benchmark::State& state) {
 }
 BENCHMARK(BM_CopyMethod)->Apply(sizes);
 
-// Bytes the history's texts hold, each shared buffer counted once.
-double historyBytes(const QList<QString>& entries) {
-    QSet<const QChar*> buffers;
-    double bytes = 0;
-    for (const QString& entry : entries) {
-        if (entry.isEmpty() || buffers.contains(entry.constData()))
-            continue;
-        buffers.insert(entry.constData());
-        bytes += double(entry.capacity()) * sizeof(QChar) + sizeof(QArrayData);
-    }
-    return bytes;
-}
-
 void reportHistory(benchmark::State& state, const MainWindow& window) {
-    state.counters["history_entries"] = double(window.LastExpression().size());
-    state.counters["history_bytes"] = historyBytes(window.LastExpression());
+    state.counters["history_entries"] = double(window.history().size());
+    state.counters["history_bytes"] = double(window.history().bytesHeld());
 }
 
 void BM_HistoryAfterTyping2000Keys(benchmark::State& state) {

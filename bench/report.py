@@ -104,9 +104,8 @@ def main():
            "Response cases run through the core alone (`Core*`) or through the real main window",
            "on the offscreen platform. Size arguments are characters of expression text;",
            "the second argument is where the caret is: 0 start, 1 middle, 2 end, 3 a selection.",
-           "Texts are lines of LaTeX of about 70 characters. Every key release records the whole",
-           "text in the history, so at 1,000,000 characters each keystroke writes 2 MB of fresh",
-           "memory; that, not the editing, is what a keystroke costs there."]
+           "Texts are lines of LaTeX of about 70 characters; one single line of 100,000 characters",
+           "costs about 15 ms a keystroke in Qt's own text layout, with or without Formulox."]
     for name, file in (("Xvfb (xcb)", "startup-xcb.jsonl"), ("offscreen", "startup-offscreen.jsonl")):
         if (results / file).exists():
             startup_table(out, name, results / file)

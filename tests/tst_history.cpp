@@ -4,6 +4,7 @@
 // strip buttons, "formula:f" is a formula command.
 #include "editor/history.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 
 using formulox::editor::History;
@@ -51,6 +52,7 @@ private slots:
     void freshHistory();
     void sequences_data();
     void sequences();
+    void longRunsAgreeWithWholeCopies();
 };
 
 void TestHistory::freshHistory() {
@@ -116,6 +118,50 @@ void TestHistory::sequences() {
     QCOMPARE(driver.history.LastExpression(), QList<QString>(entries.cbegin(), entries.cend()));
     QCOMPARE(driver.history.mainInc(), mainInc);
     QCOMPARE(driver.shown, shown);
+}
+
+// The history keeps changes rather than whole texts; whatever the order of recordings, Undo
+// and Redo must give exactly what a list of whole copies would.
+void TestHistory::longRunsAgreeWithWholeCopies() {
+    const QStringList pieces{QStringLiteral("a"),
+                             QString::fromUtf16(u"\\frac{ \u20DE}{ \u20DE}"),
+                             QString::fromUtf16(u"\U0001F600"),
+                             QString::fromUtf16(u"e\u0301"),
+                             QStringLiteral("\n"),
+                             QStringLiteral(" ")};
+    for (quint32 seed = 1; seed <= 20; ++seed) {
+        QRandomGenerator random(seed);
+        History history;
+        QList<QString> copies{QString()};
+        QString text;
+        for (int step = 0; step < 400; ++step) {
+            const int roll = random.bounded(10);
+            if (roll < 5) {
+                // An edit anywhere: a span goes, a piece comes.
+                const qsizetype at = random.bounded(int(text.size()) + 1);
+                const qsizetype cut = std::min<qsizetype>(random.bounded(4), text.size() - at);
+                text = text.left(at) + pieces.at(random.bounded(int(pieces.size()))) +
+                       text.mid(at + cut);
+                const qsizetype before = history.size();
+                if (roll < 3)
+                    history.recordKeyRelease(text);
+                else
+                    history.recordInsertion(text);
+                if (history.size() > before)
+                    copies.append(text);
+            } else {
+                text = roll < 8 ? history.undo() : history.redo();
+                QCOMPARE(text, copies.at(history.mainInc()));
+            }
+        }
+        QCOMPARE(history.LastExpression(), copies);
+        while (history.mainInc() > 0) {
+            const QString shown = history.undo();
+            QCOMPARE(shown, copies.at(history.mainInc()));
+        }
+        for (qsizetype i = 1; i < copies.size(); ++i)
+            QCOMPARE(history.redo(), copies.at(i));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestHistory)

@@ -52,7 +52,8 @@ public:
         return findChild<T*>(name);
     }
 
-    const QList<QString>& LastExpression() const { return history_.LastExpression(); }
+    QList<QString> LastExpression() const { return history_.LastExpression(); }
+    const editor::History& history() const { return history_; }
     qint64 mainInc() const { return history_.mainInc(); }
 
     // Puts `snippet` in place of the selection (or at the caret), records the result and

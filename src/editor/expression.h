@@ -18,4 +18,16 @@ QString spliceSnippet(const QString& text, qsizetype start, qsizetype length, QS
 // True when the text still holds a placeholder mark (U+20DE directly after a space).
 bool containsPlaceholder(QStringView text);
 
+// How one text becomes another: `removed` units at `start` give way to `inserted` units.
+struct TextChange {
+    qsizetype start;
+    qsizetype removed;
+    qsizetype inserted;
+};
+
+// The smallest such change: what lies between the common prefix and the common suffix of
+// `from` and `to`. Neither end splits a surrogate pair or cuts a combining mark off the
+// character before it, so the replaced text is always whole characters.
+TextChange differingSpan(QStringView from, QStringView to);
+
 } // namespace formulox::editor

@@ -1,5 +1,6 @@
 #include "editor/expressionfield.h"
 
+#include "editor/expression.h"
 #include "editor/spellchecker.h"
 #include "editor/spellhighlighter.h"
 
@@ -32,34 +33,6 @@ QString withNewlines(QString raw) {
             c = u'\n';
     }
     return raw;
-}
-
-struct TextChange {
-    qsizetype start;
-    qsizetype removed;
-    qsizetype inserted;
-};
-
-// The smallest span that turns `from` into `to`: what lies between their common prefix and
-// their common suffix. Neither end splits a surrogate pair or cuts a mark off its letter's
-// predecessor, so the replaced text is always whole characters.
-TextChange differingSpan(QStringView from, QStringView to) {
-    const qsizetype shorter = std::min(from.size(), to.size());
-    qsizetype prefix = 0;
-    while (prefix < shorter && from[prefix] == to[prefix])
-        ++prefix;
-    qsizetype suffix = 0;
-    while (suffix < shorter - prefix &&
-           from[from.size() - 1 - suffix] == to[to.size() - 1 - suffix])
-        ++suffix;
-    const auto splits = [](QStringView s, qsizetype at) {
-        return at > 0 && at < s.size() && (s[at].isLowSurrogate() || s[at].isMark());
-    };
-    while (prefix > 0 && (splits(from, prefix) || splits(to, prefix)))
-        --prefix;
-    while (suffix > 0 && (splits(from, from.size() - suffix) || splits(to, to.size() - suffix)))
-        --suffix;
-    return {prefix, from.size() - prefix - suffix, to.size() - prefix - suffix};
 }
 
 QString normalisedLineBreaks(QString text) {

@@ -10,6 +10,10 @@
 //  - Undo steps down to entry 0, Redo up to the last entry; both show the entry under
 //    `mainInc` even when it did not move;
 //  - Clear and formula commands record nothing, but count as history events.
+//
+// Each entry is kept as the change from the entry before it, not as a whole copy, so typing a
+// long expression key by key costs memory in proportion to what was typed, not to its square.
+// The newest entry and the one last shown are kept whole; Undo and Redo step from the latter.
 #pragma once
 
 #include <QList>
@@ -21,7 +25,9 @@ class History {
 public:
     History();
 
-    const QList<QString>& LastExpression() const { return entries_; }
+    // Every entry, oldest first.
+    QList<QString> LastExpression() const;
+    qsizetype size() const { return changes_.size() + 1; }
     qint64 mainInc() const { return mainInc_; }
 
     // Key released in the field; `text` is the field's text after the key.
@@ -32,13 +38,28 @@ public:
     void noteAssignment(const QString& text);
 
     // Steps `mainInc` and returns the entry the field must show.
-    const QString& undo();
-    const QString& redo();
+    QString undo();
+    QString redo();
+
+    // Bytes held by the texts the history keeps.
+    qint64 bytesHeld() const;
 
 private:
-    void append(const QString& text);
+    // Entry i - 1 becomes entry i by replacing `removed` at `start` with `inserted`.
+    struct Change {
+        qsizetype start;
+        QString removed;
+        QString inserted;
+    };
 
-    QList<QString> entries_;
+    void append(const QString& text);
+    // Entry `index`, reached from the nearest entry kept whole.
+    QString entryAt(qsizetype index);
+
+    QList<Change> changes_;
+    QString newest_;           // the last entry
+    qsizetype shownIndex_ = 0; // an entry kept whole for Undo and Redo to step from
+    QString shown_;
     qint64 mainInc_ = 0;
     QString afterLastEvent_;
 };
