@@ -166,12 +166,12 @@ void MainWindow::createStrip(QWidget* content) {
                              {&button32_, &MainWindow::Button32_Pressed}};
     static_assert(std::size(wiring) == kStripButtons.size());
     for (std::size_t i = 0; i < kStripButtons.size(); ++i) {
-        const StripButton& spec = kStripButtons[i];
-        auto* button = new QPushButton(spec.text.toString(), rectangle1_);
-        button->setObjectName(objectNameOf(spec.control.name));
+        const StripButton& row = kStripButtons[i];
+        auto* button = new QPushButton(row.text.toString(), rectangle1_);
+        button->setObjectName(objectNameOf(row.control.name));
         button->setFocusPolicy(Qt::TabFocus);
         button->setAutoDefault(false);
-        anchors_->anchor(button, rectangle1_, spec.control.box, spec.control.anchors);
+        anchors_->anchor(button, rectangle1_, row.control.box, row.control.anchors);
         connect(button, &QPushButton::clicked, this, wiring[i].handler);
         *wiring[i].member = button;
     }
