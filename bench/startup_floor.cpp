@@ -16,6 +16,10 @@
 
 using namespace formulox::palette;
 
+// Roughly where a tab page begins inside the panel, below the tab bar. The floor places its
+// page buttons without following the tab bar; near enough costs the same to draw.
+constexpr QPoint kPageOffsetInPanel{0, 30};
+
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QMainWindow window;
@@ -52,7 +56,8 @@ int main(int argc, char** argv) {
         font.setPointSize(key.pointSize);
         button->setFont(font);
         button->setGeometry(
-            key.page == 0 ? key.box : key.box.translated(-kTabPanel.box.topLeft() - QPoint(0, 30)));
+            key.page == 0 ? key.box
+                          : key.box.translated(-kTabPanel.box.topLeft() - kPageOffsetInPanel));
     }
     window.resize(kDesignSize + QSize(0, bar->sizeHint().height()));
     new formulox::bench::FirstFrame(&window);

@@ -155,12 +155,11 @@ QString ExpressionField::expression() const {
 }
 
 void ExpressionField::setExpression(const QString& text) {
-    const QString current = expression();
-    if (text == current)
-        return;
     // Only the span that differs is replaced: the result is the same text, while the undo
-    // stack, the layout and the spell check see only what changed.
-    const TextChange change = differingSpan(current, text);
+    // stack, the layout and the spell check see only what changed. The same text is no edit.
+    const TextChange change = differingSpan(shown_, text);
+    if (change.removed == 0 && change.inserted == 0)
+        return;
     QTextCursor cursor(document());
     cursor.setPosition(int(change.start));
     cursor.setPosition(int(change.start + change.removed), QTextCursor::KeepAnchor);

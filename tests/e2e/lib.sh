@@ -72,6 +72,11 @@ close_window() {
 # Closes the main window and expects the process to end with status 0.
 close_app_expect_success() {
     close_window "$APP_WINDOW"
+    expect_exit_status_0
+}
+
+# Expects the application to end, within ten seconds, with status 0.
+expect_exit_status_0() {
     local status=0
     timeout 10 tail --pid="$APP_PID" -f /dev/null || fail "application did not exit"
     wait "$APP_PID" || status=$?

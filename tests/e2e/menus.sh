@@ -20,14 +20,6 @@ about_windows() {
     xdotool search --onlyvisible --name '^About$' 2>/dev/null || true
 }
 
-wait_for_exit_status_0() {
-    local status=0
-    timeout 10 tail --pid="$APP_PID" -f /dev/null || fail "application did not exit"
-    wait "$APP_PID" || status=$?
-    APP_PID=""
-    [[ $status -eq 0 ]] || fail "exit status $status"
-}
-
 echo "Ctrl+S copies the expression"
 start_app "$1"
 click_at $FIELD
@@ -83,5 +75,5 @@ echo "Ctrl+Q quits with status 0"
 start_app "$1"
 click_at $FIELD
 xdotool key ctrl+q
-wait_for_exit_status_0
+expect_exit_status_0
 echo "PASS"
