@@ -1,5 +1,5 @@
 // Anchoring geometry and the structural facts of the layout tables, without a window.
-#include "palette/anchorgeometry.h"
+#include "layout/anchorgeometry.h"
 #include "palette/palettetable.h"
 #include "palette/windowlayout.h"
 
@@ -8,6 +8,7 @@
 #include <set>
 
 using namespace formulox::palette;
+using namespace formulox::layout;
 
 class TestLayout : public QObject {
     Q_OBJECT

@@ -49,10 +49,6 @@ void describe(const QWidget* menu, const QString& path, QStringList& lines) {
     }
 }
 
-template <std::size_t N> QList<menus::Formula> rowsOf(const std::array<menus::Formula, N>& table) {
-    return QList<menus::Formula>(table.begin(), table.end());
-}
-
 QList<about::AboutWindow*> openAboutWindows() {
     QList<about::AboutWindow*> open;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
@@ -71,14 +67,25 @@ void closeAboutWindows() {
     }
 }
 
-// Takes the place of the desktop's URL handlers.
+// Takes the place of the desktop's "mailto" and "http" handlers while it lives.
 class UrlCatcher : public QObject {
     Q_OBJECT
 public:
+    UrlCatcher() {
+        for (const QString& scheme : schemes())
+            QDesktopServices::setUrlHandler(scheme, this, "open");
+    }
+    ~UrlCatcher() override {
+        for (const QString& scheme : schemes())
+            QDesktopServices::unsetUrlHandler(scheme);
+    }
     QList<QUrl> urls;
 
 public slots:
     void open(const QUrl& url) { urls << url; }
+
+private:
+    static QStringList schemes() { return {QStringLiteral("mailto"), QStringLiteral("http")}; }
 };
 
 } // namespace
@@ -87,6 +94,7 @@ class TestMenuBar : public QObject {
     Q_OBJECT
 private slots:
     void barIsBuiltFromTheTree();
+    void everyItemHasACommand();
     void shortcutsWorkFromTheField();
     void formulaReplacesTheTextAndCopiesIt();
     void everyFormulaItemSetsItsRow();
@@ -102,7 +110,7 @@ void TestMenuBar::barIsBuiltFromTheTree() {
     describe(barOf(*window), QString(), built);
 
     QStringList expected;
-    for (const menus::MenuEntry& entry : menus::kMenuTree) {
+    for (const menus::MenuEntry& entry : menus::menuItems()) {
         QString line = entry.parent.isEmpty() ? QString() : entry.parent.toString() + u'/';
         line += entry.name.toString();
         if (entry.text != menus::kSeparator)
@@ -128,6 +136,21 @@ void TestMenuBar::barIsBuiltFromTheTree() {
     // The bar sits in the window above the content area, whose size is still the design size.
     QCOMPARE(window->menuBar(), barOf(*window));
     QCOMPARE(window->centralWidget()->size(), QSize(681, 512));
+}
+
+void TestMenuBar::everyItemHasACommand() {
+    UrlCatcher catcher;
+    auto window = openWindow();
+    int routed = 0;
+    for (const menus::MenuEntry& entry : menus::menuItems()) {
+        if (entry.kind != menus::EntryKind::Item || entry.text == menus::kSeparator)
+            continue;
+        QVERIFY2(window->RunMenuCommand(entry.name, entry.index),
+                 qPrintable(entry.name.toString()));
+        ++routed;
+    }
+    QVERIFY(routed > 0);
+    closeAboutWindows();
 }
 
 void TestMenuBar::shortcutsWorkFromTheField() {
@@ -221,19 +244,14 @@ void TestMenuBar::formulaReplacesTheTextAndCopiesIt() {
 void TestMenuBar::everyFormulaItemSetsItsRow() {
     auto window = openWindow();
     auto* field = window->Outputfield();
-    const QList<std::pair<QStringView, QList<menus::Formula>>> groups = {
-        {u"KinVec", rowsOf(menus::kKinVec)},
-        {u"KinNonVec", rowsOf(menus::kKinNonVec)},
-        {u"ForceVec", rowsOf(menus::kForceVec)},
-        {u"ForceNonVec", rowsOf(menus::kForceNonVec)}};
-    for (const auto& [group, rows] : groups) {
-        const QList<QAction*> items = barOf(*window)->items(group);
-        QCOMPARE(items.size(), rows.size());
-        for (qsizetype i = 0; i < rows.size(); ++i) {
-            QCOMPARE(items.at(i)->text(), rows.at(i).menuText);
+    for (const menus::FormulaGroup& group : menus::kFormulaGroups) {
+        const QList<QAction*> items = barOf(*window)->items(group.name);
+        QCOMPARE(std::size_t(items.size()), group.count);
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            QCOMPARE(items.at(i)->text(), group.rows[i].menuText);
             items.at(i)->trigger();
-            QCOMPARE(field->expression(), rows.at(i).latex);
-            QCOMPARE(QGuiApplication::clipboard()->text(), rows.at(i).latex);
+            QCOMPARE(field->expression(), group.rows[i].latex);
+            QCOMPARE(QGuiApplication::clipboard()->text(), group.rows[i].latex);
         }
     }
     QCOMPARE(window->LastExpression(), QList<QString>{QString()});
@@ -301,8 +319,6 @@ void TestMenuBar::editItemsActOnTheField() {
 
 void TestMenuBar::internetItemsOpenTheirUrls() {
     UrlCatcher catcher;
-    QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &catcher, "open");
-    QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher, "open");
     auto window = openWindow();
     auto* field = window->Outputfield();
     field->setFocus();
@@ -324,8 +340,6 @@ void TestMenuBar::internetItemsOpenTheirUrls() {
     QCOMPARE(field->selectionStart(), 1);
     QCOMPARE(field->selectionLength(), 2);
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("kept"));
-    QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
-    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
 }
 
 void TestMenuBar::aboutIsOneNonModalWindow() {

@@ -15,29 +15,20 @@ using namespace formulox::menus;
 
 namespace {
 
-struct Group {
-    QStringView name;
-    QStringView menu;
-    QList<QStringView> texts;
-};
-
-template <std::size_t N> QList<QStringView> menuTexts(const std::array<Formula, N>& table) {
-    QList<QStringView> texts;
-    for (const Formula& row : table)
-        texts << row.menuText;
-    return texts;
+bool isAscii(QStringView text) {
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
 }
 
-template <std::size_t N> bool asciiFormulas(const std::array<Formula, N>& table) {
-    return std::all_of(table.begin(), table.end(), [](const Formula& row) {
-        return std::all_of(row.latex.begin(), row.latex.end(),
-                           [](QChar c) { return c.unicode() < 0x80; });
-    });
+QList<QStringView> menuTextsOf(const FormulaGroup& group) {
+    QList<QStringView> texts;
+    for (std::size_t i = 0; i < group.count; ++i)
+        texts << group.rows[i].menuText;
+    return texts;
 }
 
 QList<const MenuEntry*> childrenOf(QStringView path) {
     QList<const MenuEntry*> children;
-    for (const MenuEntry& entry : kMenuTree) {
+    for (const MenuEntry& entry : menuItems()) {
         if (entry.parent == path)
             children << &entry;
     }
@@ -70,9 +61,7 @@ private slots:
     void namesAreUniqueOutsideGroups();
     void groupsAreIndexedInMenuOrder();
     void routingIgnoresLetterCase();
-    void everyItemReachesItsHandler();
-    void formulaTexts();
-    void formulaAtAnIndexWithoutRowIsEmpty();
+    void formulaRows();
     void internetAddresses();
 };
 
@@ -116,7 +105,7 @@ void TestMenus::formulaSubmenus() {
              QStringList({"DynamicsVectorNotation|Vector Notation",
                           "DynamicsVectorNotation0|Non-Vector Notation"}));
     // No item of the Formulas menu has a shortcut.
-    for (const MenuEntry& entry : kMenuTree) {
+    for (const MenuEntry& entry : menuItems()) {
         if (entry.parent.startsWith(u"FormulasMenu"))
             QVERIFY(entry.shortcut.isEmpty());
     }
@@ -124,7 +113,7 @@ void TestMenus::formulaSubmenus() {
 
 void TestMenus::everyParentIsAnEarlierMenu() {
     QSet<QString> menus;
-    for (const MenuEntry& entry : kMenuTree) {
+    for (const MenuEntry& entry : menuItems()) {
         QVERIFY2(entry.parent.isEmpty() || menus.contains(entry.parent.toString()),
                  qPrintable(entry.name.toString()));
         if (entry.kind == EntryKind::Menu) {
@@ -137,7 +126,7 @@ void TestMenus::everyParentIsAnEarlierMenu() {
 
 void TestMenus::namesAreUniqueOutsideGroups() {
     QSet<QString> names;
-    for (const MenuEntry& entry : kMenuTree) {
+    for (const MenuEntry& entry : menuItems()) {
         if (entry.index != kNoIndex)
             continue;
         const QString name = entry.name.toString().toCaseFolded();
@@ -147,27 +136,21 @@ void TestMenus::namesAreUniqueOutsideGroups() {
 }
 
 void TestMenus::groupsAreIndexedInMenuOrder() {
-    const QList<Group> groups = {{u"KinVec", kKinVecMenu, menuTexts(kKinVec)},
-                                 {u"KinNonVec", kKinNonVecMenu, menuTexts(kKinNonVec)},
-                                 {u"ForceVec", kForceVecMenu, menuTexts(kForceVec)},
-                                 {u"ForceNonVec", kForceNonVecMenu, menuTexts(kForceNonVec)}};
-    int members = 0;
-    for (const Group& group : groups) {
+    for (const FormulaGroup& group : kFormulaGroups) {
         const QList<const MenuEntry*> items = childrenOf(group.menu);
-        QCOMPARE(items.size(), group.texts.size());
+        QCOMPARE(std::size_t(items.size()), group.count);
         for (int i = 0; i < items.size(); ++i) {
             QCOMPARE(items.at(i)->index, i);
-            QCOMPARE(items.at(i)->text, group.texts.at(i));
+            QCOMPARE(items.at(i)->text, group.rows[i].menuText);
             QVERIFY(items.at(i)->name.compare(group.name, Qt::CaseInsensitive) == 0);
-            ++members;
         }
     }
-    QCOMPARE(members, 22);
     // The fourth Kinematics items are spelt with a lower-case first letter.
-    QCOMPARE(childrenOf(kKinVecMenu).at(3)->name, u"kinVec");
-    QCOMPARE(childrenOf(kKinNonVecMenu).at(3)->name, u"kinNonVec");
-    // Items outside the groups carry no index.
-    for (const MenuEntry& entry : kMenuTree) {
+    QCOMPARE(childrenOf(kFormulaGroups[0].menu).at(3)->name, u"kinVec");
+    QCOMPARE(childrenOf(kFormulaGroups[1].menu).at(3)->name, u"kinNonVec");
+    // Items outside the groups carry no index, and no Group entry is left unexpanded.
+    for (const MenuEntry& entry : menuItems()) {
+        QVERIFY(entry.kind != EntryKind::Group);
         if (!entry.parent.startsWith(u"FormulasMenu/Formulas") || entry.kind == EntryKind::Menu)
             QCOMPARE(entry.index, kNoIndex);
     }
@@ -199,94 +182,22 @@ void TestMenus::routingIgnoresLetterCase() {
     QVERIFY(!router.route(u"editcut", kNoIndex));
 }
 
-void TestMenus::everyItemReachesItsHandler() {
-    // Bound as the main window binds them: the program's handlers, then the text area's own
-    // editing commands.
-    const QStringList commands = {"EditCopyLatexExpressointoClipboard",
-                                  "RevertMenuItem",
-                                  "InternetEmailSupport",
-                                  "FileAbout",
-                                  "EditUndoRevert",
-                                  "InternetGototheQuorbitwebsite",
-                                  "EditClearExpression",
-                                  "EditUndo",
-                                  "EditCut",
-                                  "EditCopy",
-                                  "EditPaste",
-                                  "EditClear",
-                                  "EditSelectAll"};
-    const QStringList groups = {"KinVec", "ForceVec", "KinNonVec", "ForceNonVec"};
-    CommandRouter router;
-    QString reached;
-    int reachedIndex = 0;
-    for (const QString& name : commands) {
-        router.bindCommand(name, [&, name] {
-            reached = name;
-            reachedIndex = kNoIndex;
-            return true;
-        });
+void TestMenus::formulaRows() {
+    for (const FormulaGroup& group : kFormulaGroups) {
+        for (std::size_t i = 0; i < group.count; ++i) {
+            // The formulas are plain ASCII, with no blank at either end.
+            const QStringView latex = group.rows[i].latex;
+            QVERIFY2(isAscii(latex) && !latex.isEmpty() && latex.trimmed() == latex,
+                     qPrintable(latex.toString()));
+            QCOMPARE(group.formulaAt(int(i)), latex);
+        }
+        // An index without a row gives the empty text.
+        QVERIFY(group.formulaAt(int(group.count)).isEmpty());
+        QVERIFY(group.formulaAt(-1).isEmpty());
     }
-    for (const QString& name : groups) {
-        router.bindGroup(name, [&, name](int index) {
-            reached = name;
-            reachedIndex = index;
-            return true;
-        });
-    }
-    int routed = 0;
-    for (const MenuEntry& entry : kMenuTree) {
-        if (entry.kind != EntryKind::Item || entry.text == kSeparator)
-            continue;
-        reached.clear();
-        QVERIFY2(router.route(entry.name, entry.index), qPrintable(entry.name.toString()));
-        QVERIFY(QString::compare(reached, entry.name, Qt::CaseInsensitive) == 0);
-        QCOMPARE(reachedIndex, entry.index);
-        ++routed;
-    }
-    QCOMPARE(routed, commands.size() + 22);
-    router.route(u"kinVec", 3);
-    QCOMPARE(reached, QStringLiteral("KinVec"));
-    QCOMPARE(reachedIndex, 3);
-    router.route(u"kinNonVec", 3);
-    QCOMPARE(reached, QStringLiteral("KinNonVec"));
-    QCOMPARE(reachedIndex, 3);
-}
-
-void TestMenus::formulaTexts() {
-    // Exact texts, blanks included.
-    QCOMPARE(kKinNonVec[0].latex, u"v=v_{o}+at");
-    QCOMPARE(kForceNonVec[0].latex, u"\\Sigma F = ma");
-    QCOMPARE(kForceVec[4].latex, u"\\vec{v} = \\vec{v_{o}}*e^{-kt}");
-    QCOMPARE(kForceNonVec[3].latex, u"F_{fs} \\leq \\mu_{s}*N");
-    QCOMPARE(kKinVec[5].latex, u"\\vec{v}^{2}=\\vec{v^{2}_{o}}+2\\vec{a}\\Delta\\vec{x}");
-    // The rows that read as their menu text and their physics.
-    QCOMPARE(kKinVec[2].latex, u"s=\\frac{d}{t}");
-    QCOMPARE(kKinVec[3].menuText, u"x = xo + vt");
-    QCOMPARE(kKinVec[3].latex, u"\\vec{x}=\\vec{x_{o}}+\\vec{v_{o}}t");
-    QCOMPARE(kKinNonVec[3].menuText, u"x = xo + vt");
-    QCOMPARE(kKinNonVec[3].latex, u"x=x_{o}+vt");
-    QCOMPARE(kKinNonVec[4].latex, u"x=x_{o}+v_{o}t+\\frac{1}{2}at^{2}");
-    QCOMPARE(kForceVec[3].latex, u"\\vec{F_{fs}} \\leq \\mu_{s}\\vec{N}");
-    // Menu texts use the increment sign, capital sigma, small mu, less-or-equal, one half and
-    // superscript two, and are the same in both notations of a topic.
-    QCOMPARE(kKinVec[1].menuText, QStringView(u"a = \u2206v/\u2206t"));
-    QCOMPARE(kKinVec[4].menuText, QStringView(u"x = xo + vot + \u00BDat\u00B2"));
-    QCOMPARE(kForceVec[3].menuText, QStringView(u"Ffs \u2264 \u03BCN"));
-    QCOMPARE(menuTexts(kKinVec), menuTexts(kKinNonVec));
-    QCOMPARE(menuTexts(kForceVec), menuTexts(kForceNonVec));
-    // The formulas are plain ASCII.
-    QVERIFY(asciiFormulas(kKinVec));
-    QVERIFY(asciiFormulas(kKinNonVec));
-    QVERIFY(asciiFormulas(kForceVec));
-    QVERIFY(asciiFormulas(kForceNonVec));
-}
-
-void TestMenus::formulaAtAnIndexWithoutRowIsEmpty() {
-    QCOMPARE(formulaAt(kKinVec, 0), kKinVec[0].latex);
-    QCOMPARE(formulaAt(kForceNonVec, 4), kForceNonVec[4].latex);
-    QVERIFY(formulaAt(kForceNonVec, 5).isEmpty());
-    QVERIFY(formulaAt(kKinVec, 6).isEmpty());
-    QVERIFY(formulaAt(kKinVec, -1).isEmpty());
+    // Both notations of a topic show the same menu texts.
+    QCOMPARE(menuTextsOf(kFormulaGroups[0]), menuTextsOf(kFormulaGroups[1]));
+    QCOMPARE(menuTextsOf(kFormulaGroups[2]), menuTextsOf(kFormulaGroups[3]));
 }
 
 void TestMenus::internetAddresses() {

@@ -97,17 +97,6 @@ struct Model {
     }
 };
 
-struct FormulaGroup {
-    QStringView name;
-    QStringView (*formula)(int index);
-};
-const FormulaGroup kFormulaGroups[] = {
-    {u"KinVec", [](int i) { return menus::formulaAt(menus::kKinVec, i); }},
-    {u"KinNonVec", [](int i) { return menus::formulaAt(menus::kKinNonVec, i); }},
-    {u"ForceVec", [](int i) { return menus::formulaAt(menus::kForceVec, i); }},
-    {u"ForceNonVec", [](int i) { return menus::formulaAt(menus::kForceNonVec, i); }},
-};
-
 const QStringList kAlphabet = {QStringLiteral("a"),
                                QStringLiteral("x"),
                                QStringLiteral("7"),
@@ -247,15 +236,15 @@ private:
             break;
         }
         case Step::Formula: {
-            const QList<QAction*> items = bar().items(kFormulaGroups[step.a].name);
+            const QList<QAction*> items = bar().items(menus::kFormulaGroups[step.a].name);
             if (items.isEmpty()) {
-                unexpected_ =
-                    QStringLiteral("no formula group ") + kFormulaGroups[step.a].name.toString();
+                unexpected_ = QStringLiteral("no formula group ") +
+                              menus::kFormulaGroups[step.a].name.toString();
                 break;
             }
             const int index = step.b % int(items.size());
             items.at(index)->trigger();
-            const QString formula = kFormulaGroups[step.a].formula(index).toString();
+            const QString formula = menus::kFormulaGroups[step.a].formulaAt(index).toString();
             model_.setText(formula);
             model_.copiedShown = false;
             model_.afterLastEvent = formula;

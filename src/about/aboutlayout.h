@@ -3,7 +3,7 @@
 // anchored to the left and top edges only, so none moves or grows when the window is resized.
 #pragma once
 
-#include "palette/anchorgeometry.h"
+#include "layout/anchorgeometry.h"
 
 #include <QRect>
 #include <QRgb>
@@ -18,8 +18,8 @@ inline constexpr QSize kMinimumSize{64, 64};
 inline constexpr QSize kMaximumSize{32000, 32000};
 inline constexpr QStringView kWindowTitle = u"About";
 
-using palette::ControlBox;
-inline constexpr palette::Edges kAnchors = palette::kLeft | palette::kTop;
+using layout::ControlBox;
+inline constexpr layout::Edges kAnchors = layout::kLeft | layout::kTop;
 
 // Controls in creation order; a later one lies above an earlier one where they overlap.
 // Label1's box reaches above the content area; its one line is centred vertically in the box,

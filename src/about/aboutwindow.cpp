@@ -4,7 +4,7 @@
 #include "about/formuloxicon.h"
 #include "about/poem.h"
 #include "formulox_version.h"
-#include "palette/anchors.h"
+#include "layout/anchors.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -71,7 +71,7 @@ void AboutWindow::Layout() {
 }
 
 void AboutWindow::CreateControls() {
-    anchors_ = new palette::Anchors(this, kDesignSize);
+    anchors_ = new layout::Anchors(this, kDesignSize);
 
     label1_ = createLabel(
         kLabel1,
@@ -85,7 +85,7 @@ void AboutWindow::CreateControls() {
     label4_->setAlignment(Qt::AlignCenter);
 
     auto* canvas = new Canvas(this);
-    canvas->setObjectName(palette::objectNameOf(kCanvas1.name));
+    canvas->setObjectName(layout::objectNameOf(kCanvas1.name));
     canvas->setFocusPolicy(Qt::NoFocus);
     anchors_->anchor(canvas, this, kCanvas1.box, kCanvas1.anchors);
     canvas->paint = [this](QPainter& painter) { Canvas1_Paint(painter); };
@@ -97,9 +97,9 @@ void AboutWindow::CreateControls() {
     label5_->setWordWrap(true);
 }
 
-QLabel* AboutWindow::createLabel(const palette::ControlBox& control, const QString& text) {
+QLabel* AboutWindow::createLabel(const layout::ControlBox& control, const QString& text) {
     auto* label = new QLabel(this);
-    label->setObjectName(palette::objectNameOf(control.name));
+    label->setObjectName(layout::objectNameOf(control.name));
     QPalette colours = label->palette();
     colours.setColor(QPalette::WindowText, QColor::fromRgb(kTextColour));
     label->setPalette(colours);

@@ -11,10 +11,10 @@
 class QLabel;
 class QPainter;
 
-namespace formulox::palette {
+namespace formulox::layout {
 class Anchors;
 struct ControlBox;
-} // namespace formulox::palette
+} // namespace formulox::layout
 
 namespace formulox::about {
 
@@ -32,14 +32,14 @@ private:
     AboutWindow();
     void Layout();
     void CreateControls();
-    QLabel* createLabel(const palette::ControlBox& control, const QString& text);
+    QLabel* createLabel(const layout::ControlBox& control, const QString& text);
 
     // Draws the whole icon stretched over the whole canvas, whatever part needs repainting.
     void Canvas1_Paint(QPainter& painter) const;
     // Shows the poem in a modal box; the press is reported as not handled.
     bool Canvas1_MouseDown();
 
-    palette::Anchors* anchors_ = nullptr;
+    layout::Anchors* anchors_ = nullptr;
     QLabel* label1_ = nullptr;
     QLabel* label4_ = nullptr;
     QWidget* canvas1_ = nullptr;

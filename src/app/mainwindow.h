@@ -1,21 +1,33 @@
 // The main window: the expression field, the strip (Clear, Undo, Redo, copy and its
-// confirmation), the keypad and the tab panel of palette pages.
+// confirmation), the keypad and the tab panel of palette pages. Start reading here.
 //
-// The window owns the editor state and forwards every event to the pure logic of the core
-// library: insertions go through spliceSnippet(), history through History, the copy check
-// through containsPlaceholder(). Controls are built from the tables of palette/ and carry their
-// table names as object names; control<T>(name) finds any of them.
+// The controls keep the names of the window's tables (palette/windowlayout.h,
+// palette/palettetable.h), as object names and as accessors of the same names:
+//   Outputfield   the expression field (editor::ExpressionField)
+//   Rectangle1    the blue strip under the field
+//   clearButton, UndoButton, ReDoButton
+//                 the strip's Clear, Undo and Redo buttons
+//   Button32      the strip's "Copy to Clipboard" button
+//   CopiedLabel   the strip's "Copied" confirmation
+//   TabPanel1     the tab panel of the five palette pages
+//   equalButton, Button1 ... Button132
+//                 the 128 palette buttons of the keypad and the pages
 //
-// The window installs the application's menu bar and serves its commands: each item name is
-// bound to one handler of the window, which returns true once its command has run.
+// The window composes pieces and does none of their jobs:
+//   - editor::EditorSession holds the text and the history and decides what every command
+//     shows; the window hands it each event and mirrors the result in the field;
+//   - palette::PalettePanel builds the palette and reports each press as a snippet;
+//   - layout::Anchors keeps every control at its design box as the window resizes;
+//   - the menu bar reports each chosen item by name; the window routes it to the command bound
+//     under that name (menus::CommandRouter), the Edit menu's text commands included
+//     (menus/fieldcommands.h).
 #pragma once
 
-#include "editor/history.h"
+#include "editor/editorsession.h"
 #include "menus/commandrouter.h"
 
 #include <QMainWindow>
 
-class QAbstractButton;
 class QFrame;
 class QLabel;
 class QPushButton;
@@ -28,10 +40,12 @@ class ExpressionField;
 namespace menus {
 class MainMenuBar;
 }
-namespace palette {
+namespace layout {
 class Anchors;
-struct PaletteKey;
-} // namespace palette
+}
+namespace palette {
+class PalettePanel;
+}
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -42,7 +56,7 @@ public:
     editor::ExpressionField* Outputfield() const { return outputfield_; }
     QLabel* CopiedLabel() const { return copiedLabel_; }
     QFrame* Rectangle1() const { return rectangle1_; }
-    QTabWidget* TabPanel1() const { return tabPanel1_; }
+    QTabWidget* TabPanel1() const;
     QPushButton* clearButton() const { return clearButton_; }
     QPushButton* UndoButton() const { return undoButton_; }
     QPushButton* ReDoButton() const { return reDoButton_; }
@@ -52,15 +66,18 @@ public:
         return findChild<T*>(name);
     }
 
-    QList<QString> LastExpression() const { return history_.LastExpression(); }
-    const editor::History& history() const { return history_; }
-    qint64 mainInc() const { return history_.mainInc(); }
+    QList<QString> LastExpression() const { return session_.history().LastExpression(); }
+    const editor::History& history() const { return session_.history(); }
+    qint64 mainInc() const { return session_.history().mainInc(); }
 
     // Puts `snippet` in place of the selection (or at the caret), records the result and
     // leaves the caret at the end of the text.
     void MainTextProcess(QStringView snippet);
     // Copies the expression to the clipboard unless it still holds a placeholder mark.
     void CopyMethod();
+    // Runs the command bound under a menu item's name (a group member's `index` included);
+    // false when no command is bound under it.
+    bool RunMenuCommand(QStringView name, int index);
 
     void clearButton_Pressed();
     void UndoButton_Pressed();
@@ -74,39 +91,34 @@ protected:
 
 private:
     void CreateControls();
+    void CreateField(QWidget* content);
+    void CreateStrip(QWidget* content);
     void AddMenuHandlers(menus::MainMenuBar* bar);
-    void bindFieldCommands(menus::MainMenuBar* bar);
-    void createStrip(QWidget* content);
-    void createPalette(QWidget* content);
-    void setFocusOrder();
-    void paletteButton_Pressed(const palette::PaletteKey& key);
+    // Shows what a command of the session returned.
+    void Mirror(const editor::Shown& shown);
 
-    // Menu handlers, named after the items they serve.
-    bool EditCopyLatexExpressointoClipboard_Action();
-    bool RevertMenuItem_Action();
-    bool InternetEmailSupport_Action();
-    bool FileAbout_Action();
-    bool KinVec_Action(int index);
-    bool ForceVec_Action(int index);
-    bool EditUndoRevert_Action();
-    bool InternetGototheQuorbitwebsite_Action();
-    bool KinNonVec_Action(int index);
-    bool ForceNonVec_Action(int index);
-    bool EditClearExpression_Action();
+    // Menu handlers, named after what they do.
+    bool CopyExpression_Action();
+    bool HistoryUndo_Action();
+    bool HistoryRedo_Action();
+    bool ClearExpression_Action();
+    bool EmailSupport_Action();
+    bool OpenWebsite_Action();
+    bool ShowAbout_Action();
     // Puts `formula` in place of the whole text and on the clipboard; records no history.
-    bool setFormula(QStringView formula);
+    bool SetFormula_Action(QStringView formula);
 
-    editor::History history_;
+    editor::EditorSession session_;
     menus::CommandRouter menuCommands_;
     editor::ExpressionField* outputfield_ = nullptr;
     QFrame* rectangle1_ = nullptr;
     QLabel* copiedLabel_ = nullptr;
-    QTabWidget* tabPanel1_ = nullptr;
     QPushButton* clearButton_ = nullptr;
     QPushButton* undoButton_ = nullptr;
     QPushButton* reDoButton_ = nullptr;
     QPushButton* button32_ = nullptr;
-    palette::Anchors* anchors_ = nullptr;
+    layout::Anchors* anchors_ = nullptr;
+    palette::PalettePanel* palette_ = nullptr;
 };
 
 } // namespace formulox

@@ -155,9 +155,18 @@ QString ExpressionField::expression() const {
 }
 
 void ExpressionField::setExpression(const QString& text) {
+    replaceSpan(differingSpan(shown_, text), text);
+}
+
+void ExpressionField::show(const Shown& shown) {
+    replaceSpan(shown.change, shown.text);
+    if (shown.caret)
+        setSelection(*shown.caret, 0);
+}
+
+void ExpressionField::replaceSpan(const TextChange& change, QStringView text) {
     // Only the span that differs is replaced: the result is the same text, while the undo
     // stack, the layout and the spell check see only what changed. The same text is no edit.
-    const TextChange change = differingSpan(shown_, text);
     if (change.removed == 0 && change.inserted == 0)
         return;
     QTextCursor cursor(document());
@@ -166,7 +175,7 @@ void ExpressionField::setExpression(const QString& text) {
     // An edit block of its own: the field's undo takes it back in one step and never merges
     // it with the user's typing around it.
     cursor.beginEditBlock();
-    cursor.insertText(text.sliced(change.start, change.inserted));
+    cursor.insertText(text.sliced(change.start, change.inserted).toString());
     cursor.endEditBlock();
     setTextCursor(cursor);
 }

@@ -12,6 +12,8 @@
 // offers replacements; the underline is display only.
 #pragma once
 
+#include "editor/editorsession.h"
+
 #include <QTextEdit>
 #include <memory>
 
@@ -29,9 +31,13 @@ public:
     ~ExpressionField() override;
 
     QString expression() const;
-    // Replaces the whole text as one undoable edit, leaving the caret at the end. Setting the
-    // text it already holds changes nothing (no edit, no text-changed signal).
+    // Replaces the whole text as one undoable edit, leaving the caret at the end of what
+    // changed. Setting the text it already holds changes nothing (no edit, no text-changed
+    // signal).
     void setExpression(const QString& text);
+    // Mirrors a command of the editing session: the changed span is replaced as one undoable
+    // edit, then the caret goes where the command put it.
+    void show(const Shown& shown);
 
     qsizetype selectionStart() const;
     qsizetype selectionLength() const;
@@ -66,6 +72,7 @@ protected:
     QMimeData* createMimeDataFromSelection() const override;
 
 private:
+    void replaceSpan(const TextChange& change, QStringView text);
     void replaceRange(qsizetype start, const QString& before, const QString& after);
 
     QString shown_; // the text as of the last edit

@@ -18,6 +18,8 @@ namespace formulox::menus {
 struct Formula {
     QStringView menuText;
     QStringView latex;
+    // The item's name where it is not spelt like its group's (the group's name otherwise).
+    QStringView itemName = {};
 };
 
 // clang-format off
@@ -27,7 +29,7 @@ inline constexpr std::array kKinVec{
     Formula{u"v = vo + at", uR"(\vec{v}=\vec{v_{o}}+\vec{a}t)"},
     Formula{u"a = \u2206v/\u2206t", uR"(\vec{a}=\frac{\Delta\vec{v}}{\Delta t})"},
     Formula{u"s = d/t", uR"(s=\frac{d}{t})"},
-    Formula{u"x = xo + vt", uR"(\vec{x}=\vec{x_{o}}+\vec{v_{o}}t)"},
+    Formula{u"x = xo + vt", uR"(\vec{x}=\vec{x_{o}}+\vec{v_{o}}t)", u"kinVec"},
     Formula{u"x = xo + vot + \u00BDat\u00B2", uR"(\vec{x}=\vec{x_{o}}+\vec{v_{o}}t+\frac{1}{2}\vec{a}t^{2})"},
     Formula{u"v\u00B2 = vo\u00B2 + 2a\u2206x", uR"(\vec{v}^{2}=\vec{v^{2}_{o}}+2\vec{a}\Delta\vec{x})"},
 };
@@ -37,7 +39,7 @@ inline constexpr std::array kKinNonVec{
     Formula{u"v = vo + at", uR"(v=v_{o}+at)"},
     Formula{u"a = \u2206v/\u2206t", uR"(a=\frac{\Delta v}{\Delta t})"},
     Formula{u"s = d/t", uR"(s=\frac{d}{t})"},
-    Formula{u"x = xo + vt", uR"(x=x_{o}+vt)"},
+    Formula{u"x = xo + vt", uR"(x=x_{o}+vt)", u"kinNonVec"},
     Formula{u"x = xo + vot + \u00BDat\u00B2", uR"(x=x_{o}+v_{o}t+\frac{1}{2}at^{2})"},
     Formula{u"v\u00B2 = vo\u00B2 + 2a\u2206x", uR"(v^{2}=v_{o}^{2}+2a\Delta x)"},
 };
@@ -62,10 +64,36 @@ inline constexpr std::array kForceNonVec{
 
 // clang-format on
 
-// The formula at `index` of `table`; the empty text for an index that has no row.
-template <std::size_t N>
-constexpr QStringView formulaAt(const std::array<Formula, N>& table, int index) {
-    return index >= 0 && std::size_t(index) < N ? table[std::size_t(index)].latex : QStringView();
-}
+// One indexed group of the Formulas menu: its item name, the submenu that holds it (a path of
+// menu names from the bar down) and its rows, in menu order.
+struct FormulaGroup {
+    QStringView name;
+    QStringView menu;
+    const Formula* rows;
+    std::size_t count;
+
+    template <std::size_t N>
+    constexpr FormulaGroup(QStringView name, QStringView menu, const std::array<Formula, N>& table)
+        : name(name), menu(menu), rows(table.data()), count(N) {}
+
+    // The item name of row `index`.
+    constexpr QStringView itemName(std::size_t index) const {
+        return rows[index].itemName.isEmpty() ? name : rows[index].itemName;
+    }
+    // The formula of row `index`; the empty text for an index that has no row.
+    constexpr QStringView formulaAt(int index) const {
+        return index >= 0 && std::size_t(index) < count ? rows[index].latex : QStringView();
+    }
+};
+
+// The four groups, in the order the Formulas menu shows them.
+inline constexpr std::array kFormulaGroups{
+    FormulaGroup{u"KinVec", u"FormulasMenu/FormulasKinematics/KinematicsVectorNotation", kKinVec},
+    FormulaGroup{u"KinNonVec", u"FormulasMenu/FormulasKinematics/KinematicsVectorNotation0",
+                 kKinNonVec},
+    FormulaGroup{u"ForceVec", u"FormulasMenu/FormulasDynamics/DynamicsVectorNotation", kForceVec},
+    FormulaGroup{u"ForceNonVec", u"FormulasMenu/FormulasDynamics/DynamicsVectorNotation0",
+                 kForceNonVec},
+};
 
 } // namespace formulox::menus

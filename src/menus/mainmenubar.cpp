@@ -25,7 +25,7 @@ QMenu* childMenu(const QWidget* parent, QStringView name) {
 
 MainMenuBar::MainMenuBar(QWidget* parent) : QMenuBar(parent) {
     setObjectName(QStringLiteral("MainMenuBar"));
-    for (const MenuEntry& entry : kMenuTree) {
+    for (const MenuEntry& entry : menuItems()) {
         // The parent is found by name from the bar downwards.
         QWidget* parentMenu = this;
         for (QStringView step : entry.parent.split(u'/', Qt::SkipEmptyParts))

@@ -3,7 +3,7 @@
 // coordinates at the design size (the content area below the menu bar).
 #pragma once
 
-#include "palette/anchorgeometry.h"
+#include "layout/anchorgeometry.h"
 
 #include <QRect>
 #include <QRgb>
@@ -13,6 +13,8 @@
 #include <string_view>
 
 namespace formulox::palette {
+
+using namespace layout;
 
 inline constexpr QSize kDesignSize{681, 512};
 inline constexpr QSize kMinimumSize{677, 500};

@@ -8,7 +8,7 @@
 #include <QString>
 #include <string_view>
 
-namespace formulox::palette {
+namespace formulox::layout {
 
 enum Edge : unsigned {
     kLeft = 1u << 0,
@@ -51,4 +51,4 @@ inline QString objectNameOf(std::string_view name) {
     return QString::fromLatin1(name.data(), qsizetype(name.size()));
 }
 
-} // namespace formulox::palette
+} // namespace formulox::layout

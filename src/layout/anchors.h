@@ -4,7 +4,7 @@
 // mapped through whatever lies in between, so a tab bar of any height changes nothing.
 #pragma once
 
-#include "palette/anchorgeometry.h"
+#include "layout/anchorgeometry.h"
 
 #include <QList>
 #include <QObject>
@@ -12,7 +12,7 @@
 
 class QWidget;
 
-namespace formulox::palette {
+namespace formulox::layout {
 
 class Anchors : public QObject {
 public:
@@ -45,4 +45,4 @@ private:
     QList<QWidget*> watched_;
 };
 
-} // namespace formulox::palette
+} // namespace formulox::layout

@@ -1,9 +1,9 @@
-#include "palette/anchors.h"
+#include "layout/anchors.h"
 
 #include <QEvent>
 #include <QWidget>
 
-namespace formulox::palette {
+namespace formulox::layout {
 
 Anchors::Anchors(QWidget* root, QSize designSize) : QObject(root) {
     items_.append({root, nullptr, QRect(QPoint(0, 0), designSize), 0});
@@ -73,4 +73,4 @@ bool Anchors::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-} // namespace formulox::palette
+} // namespace formulox::layout

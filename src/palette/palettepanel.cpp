@@ -1,0 +1,72 @@
+#include "palette/palettepanel.h"
+
+#include "layout/anchors.h"
+#include "layout/controlstyle.h"
+#include "palette/palettetable.h"
+#include "palette/windowlayout.h"
+
+#include <QHash>
+#include <QTabWidget>
+#include <QToolButton>
+
+namespace formulox::palette {
+
+PalettePanel::PalettePanel(QWidget* content, layout::Anchors& anchors) : QObject(content) {
+    tabPanel_ = new QTabWidget(content);
+    tabPanel_->setObjectName(layout::objectNameOf(kTabPanel.name));
+    anchors.addReference(tabPanel_, content, kTabPanel.box, kTabPanel.anchors);
+    QList<QWidget*> pages;
+    for (QStringView caption : kTabCaptions.split(u'\r')) {
+        auto* page = new QWidget;
+        pages.append(page);
+        tabPanel_->addTab(page, caption.toString());
+    }
+
+    for (const PaletteKey& key : kPaletteKeys) {
+        QWidget* parent = key.page == 0 ? content : pages.at(key.page - 1);
+        auto* button = new QToolButton(parent);
+        button->setObjectName(layout::objectNameOf(key.name));
+        button->setText(key.caption.toString());
+        button->setFont(layout::systemFontAt(key.pointSize));
+        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        button->setFocusPolicy(Qt::TabFocus);
+        button->setToolTip(key.tooltip.toString());
+        button->setAccessibleName(key.spoken.toString());
+        button->setAccessibleDescription(describeSnippet(key.snippet));
+        anchors.anchor(button, key.page == 0 ? content : tabPanel_, key.box, kPaletteAnchors);
+        connect(button, &QToolButton::clicked, this,
+                [this, &key] { emit snippetChosen(key.snippet); });
+    }
+    tabPanel_->setCurrentIndex(0);
+}
+
+void PalettePanel::setFocusOrder(QWidget* content) const {
+    // One walk over the widget tree, rather than a search per name.
+    QHash<QString, QWidget*> byName;
+    for (QWidget* widget : content->findChildren<QWidget*>()) {
+        if (!widget->objectName().isEmpty())
+            byName.insert(widget->objectName(), widget);
+    }
+    const auto control = [&byName](std::string_view name) {
+        return byName.value(layout::objectNameOf(name));
+    };
+    QList<QWidget*> chain;
+    for (std::string_view name : kWindowFocusOrder) {
+        if (name == kStrip.name) {
+            for (std::string_view strip : kStripFocusOrder)
+                chain.append(control(strip));
+        } else if (name == kTabPanel.name) {
+            chain.append(tabPanel_);
+            for (const PaletteKey& key : kPaletteKeys) {
+                if (key.page != 0)
+                    chain.append(control(key.name));
+            }
+        } else {
+            chain.append(control(name));
+        }
+    }
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        QWidget::setTabOrder(chain.at(i - 1), chain.at(i));
+}
+
+} // namespace formulox::palette

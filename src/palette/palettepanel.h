@@ -1,0 +1,42 @@
+// The symbol palette of the main window: the keypad, always visible, and the tab panel with its
+// five pages, built from the table of palette/palettetable.h by one loop. A button press emits
+// the button's snippet and does nothing else: what the snippet does is the window's business.
+//
+// The panel is no widget of its own: the keypad buttons sit directly on the window's content
+// area and the tab panel is one of its controls, each at its design box and anchored as the
+// tables say.
+#pragma once
+
+#include <QObject>
+#include <QStringView>
+
+class QTabWidget;
+class QWidget;
+
+namespace formulox::layout {
+class Anchors;
+}
+
+namespace formulox::palette {
+
+class PalettePanel : public QObject {
+    Q_OBJECT
+public:
+    // Builds the keypad and the tab panel on `content`, placed and anchored by `anchors`.
+    PalettePanel(QWidget* content, layout::Anchors& anchors);
+
+    QTabWidget* tabPanel() const { return tabPanel_; }
+
+    // Chains the keyboard focus through the controls of `content` in the window's focus order:
+    // keypad buttons, the expression field and the strip, the tab bar and the pages' buttons.
+    void setFocusOrder(QWidget* content) const;
+
+signals:
+    // A palette button was pressed; `snippet` lives as long as the program.
+    void snippetChosen(QStringView snippet);
+
+private:
+    QTabWidget* tabPanel_ = nullptr;
+};
+
+} // namespace formulox::palette
