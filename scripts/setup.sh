@@ -18,6 +18,8 @@ packages=(
     libbenchmark-dev python3 valgrind
     # real-display tests: virtual X server, input and clipboard tools, window closing
     xvfb xauth xdotool xclip python3-xlib
+    # window titles in the end-to-end tests
+    x11-utils
 )
 
 missing=()

@@ -6,6 +6,7 @@
 #include "menus/formulas.h"
 #include "menus/internet.h"
 #include "menus/mainmenubar.h"
+#include "menus/urlopener.h"
 #include "palette/anchors.h"
 #include "palette/palettetable.h"
 #include "palette/windowlayout.h"
@@ -13,7 +14,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QFrame>
 #include <QHash>
 #include <QLabel>
@@ -371,12 +371,12 @@ bool MainWindow::EditClearExpression_Action() {
 }
 
 bool MainWindow::InternetEmailSupport_Action() {
-    QDesktopServices::openUrl(menus::supportMailUrl());
+    menus::openUrlOrExplain(this, menus::supportMailUrl());
     return true;
 }
 
 bool MainWindow::InternetGototheQuorbitwebsite_Action() {
-    QDesktopServices::openUrl(menus::websiteUrl());
+    menus::openUrlOrExplain(this, menus::websiteUrl());
     return true;
 }
 
