@@ -18,6 +18,12 @@ packages=(
     libbenchmark-dev python3 valgrind
     # real-display tests: virtual X server, input and clipboard tools, window closing
     xvfb xauth xdotool xclip python3-xlib
+    # the Debian package: CPack's DEB generator uses dpkg-deb, dpkg-shlibdeps, file and gzip
+    dpkg-dev file gzip
+    # checks of the package and its metadata: lintian, AppStream and desktop-entry validators
+    lintian appstream desktop-file-utils
+    # window titles in the end-to-end tests
+    x11-utils
 )
 
 missing=()

@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QSignalSpy>
 
 using namespace formulox;
@@ -100,6 +101,7 @@ private slots:
     void everyFormulaItemSetsItsRow();
     void editItemsActOnTheField();
     void internetItemsOpenTheirUrls();
+    void internetItemsExplainWhenNothingOpensTheUrl();
     void aboutIsOneNonModalWindow();
 };
 
@@ -326,11 +328,14 @@ void TestMenuBar::internetItemsOpenTheirUrls() {
     field->setSelection(1, 2);
     QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
 
+    testing::ModalWatchdog watchdog;
     item(*window, u"InternetEmailSupport")->trigger();
     item(*window, u"InternetGototheQuorbitwebsite")->trigger();
     item(*window, u"InternetGototheQuorbitwebsite")->trigger();
     QCOMPARE(catcher.urls,
              QList<QUrl>({menus::supportMailUrl(), menus::websiteUrl(), menus::websiteUrl()}));
+    // An opened URL needs no message.
+    QCOMPARE(watchdog.texts, QStringList());
     QVERIFY(catcher.urls.first().toString().startsWith(u"mailto:"));
     QVERIFY(catcher.urls.last().toString().startsWith(u"http://"));
     QVERIFY(catcher.urls.last().toString().endsWith(u"/physics/"));
@@ -340,6 +345,33 @@ void TestMenuBar::internetItemsOpenTheirUrls() {
     QCOMPARE(field->selectionStart(), 1);
     QCOMPARE(field->selectionLength(), 2);
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("kept"));
+}
+
+// The offscreen platform has no URL opener at all, like a desktop without a web browser or an
+// e-mail program: each command then tells the user in a message box whose address can be
+// selected and copied.
+void TestMenuBar::internetItemsExplainWhenNothingOpensTheUrl() {
+    auto window = openWindow();
+    QStringList texts;
+    QList<Qt::TextInteractionFlags> interactions;
+    QTimer closer;
+    closer.setInterval(20);
+    connect(&closer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            texts << box->text();
+            interactions << box->textInteractionFlags();
+            box->accept();
+        }
+    });
+    closer.start();
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("openUrl")));
+    item(*window, u"InternetEmailSupport")->trigger();
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("openUrl")));
+    item(*window, u"InternetGototheQuorbitwebsite")->trigger();
+    QCOMPARE(texts, QStringList({menus::cannotOpenMessage(menus::supportMailUrl()),
+                                 menus::cannotOpenMessage(menus::websiteUrl())}));
+    for (Qt::TextInteractionFlags flags : interactions)
+        QVERIFY(flags.testFlag(Qt::TextSelectableByMouse));
 }
 
 void TestMenuBar::aboutIsOneNonModalWindow() {

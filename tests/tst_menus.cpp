@@ -63,6 +63,7 @@ private slots:
     void routingIgnoresLetterCase();
     void formulaRows();
     void internetAddresses();
+    void cannotOpenMessageShowsTheAddress();
 };
 
 void TestMenus::topLevelMenus() {
@@ -213,6 +214,17 @@ void TestMenus::internetAddresses() {
     QString shown = address;
     shown[0] = shown.at(0).toUpper();
     QCOMPARE(kSupportEmailItemText, QString("E-mail " + shown));
+}
+
+void TestMenus::cannotOpenMessageShowsTheAddress() {
+    // The address stands alone on the last line, so that it can be copied as it is.
+    const QString mail = cannotOpenMessage(supportMailUrl());
+    QVERIFY(mail.startsWith(u"The e-mail address could not be opened"));
+    QVERIFY(mail.endsWith("\n\n" + kSupportEmail.toString()));
+    QVERIFY(!mail.contains(u"mailto:"));
+    const QString web = cannotOpenMessage(websiteUrl());
+    QVERIFY(web.startsWith(u"The web page could not be opened"));
+    QVERIFY(web.endsWith("\n\nhttp://" + kWebHost.toString() + "/physics/"));
 }
 
 QTEST_APPLESS_MAIN(TestMenus)

@@ -8,8 +8,9 @@
 namespace formulox {
 
 App::App(int& argc, char** argv) : QApplication(argc, argv) {
+    // No display name is set: Qt would append it to every window title ("About — Formulox"),
+    // and each window's title is exactly its own. Untitled message boxes fall back to this name.
     setApplicationName(QStringLiteral("Formulox"));
-    setApplicationDisplayName(QStringLiteral("Formulox"));
     setApplicationVersion(QString::fromLatin1(kVersion));
     setDesktopFileName(QString::fromLatin1(kApplicationId));
     // Every window shows the application icon, rendered at the small sizes title bars and

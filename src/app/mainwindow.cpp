@@ -9,12 +9,12 @@
 #include "menus/internet.h"
 #include "menus/mainmenubar.h"
 #include "menus/menutree.h"
+#include "menus/urlopener.h"
 #include "palette/palettepanel.h"
 #include "palette/windowlayout.h"
 
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
@@ -240,12 +240,12 @@ bool MainWindow::ClearExpression_Action() {
 }
 
 bool MainWindow::EmailSupport_Action() {
-    QDesktopServices::openUrl(menus::supportMailUrl());
+    menus::openUrlOrExplain(this, menus::supportMailUrl());
     return true;
 }
 
 bool MainWindow::OpenWebsite_Action() {
-    QDesktopServices::openUrl(menus::websiteUrl());
+    menus::openUrlOrExplain(this, menus::websiteUrl());
     return true;
 }
 

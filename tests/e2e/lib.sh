@@ -14,9 +14,10 @@ fail() {
     exit 1
 }
 
-# Starts the application and finds the top-left corner of its content area (below the menu bar).
+# Starts the application (the command and its arguments, such as `env PATH=... binary`) and
+# finds the top-left corner of its content area (below the menu bar).
 start_app() {
-    "$1" &
+    "$@" &
     APP_PID=$!
     APP_WINDOW=$(timeout 20 xdotool search --sync --onlyvisible --name '^Formulox$' | head -1)
     [[ -n "$APP_WINDOW" ]] || fail "main window did not appear"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # End to end on a real X server: the Edit menu's shortcuts typed while the expression field has
-# the focus, the About window opened from the File menu with the keyboard, its poem, quitting
-# while it is open, and Ctrl+Q.
+# the focus, the About window opened from the File menu with the keyboard, its title and its
+# poem, quitting while it is open, the Internet commands on a desktop without a browser, and
+# Ctrl+Q.
 source "$(dirname "$0")/lib.sh"
 
 FIELD="300 40"
@@ -49,6 +50,11 @@ about=$(timeout 10 xdotool search --sync --onlyvisible --name '^About$' | head -
 [[ -n "$about" ]] || fail "no About window"
 eval "$(xdotool getwindowgeometry --shell "$about")"
 [[ "${WIDTH}x${HEIGHT}" == "454x175" ]] || fail "About window is ${WIDTH}x${HEIGHT}"
+# The title the desktop shows is the window's own, with no application name appended.
+for property in _NET_WM_NAME WM_NAME; do
+    title=$(xprop -id "$about" "$property")
+    [[ "$title" == *' = "About"' ]] || fail "About window's title: $title"
+done
 ABOUT_X=$X
 ABOUT_Y=$Y
 click_at $FIELD
@@ -69,6 +75,23 @@ close_window "$box"
 sleep 0.3
 
 echo "closing the main window while About is open ends the process with status 0"
+close_app_expect_success
+
+echo "with no web browser or e-mail program, each Internet command says so in a message box"
+no_programs=$(mktemp -d)
+start_app env PATH="$no_programs" "$1"
+click_at $FIELD
+for down in 0 1; do
+    key alt+f
+    for _ in 1 2 3; do key Right; done
+    [[ $down -eq 1 ]] && key Down
+    key Return
+    box=$(wait_for_other_window)
+    [[ -n "$box" ]] || fail "no message box for Internet item $((down + 1))"
+    key Return
+    [[ -z $(windows_besides "") ]] || fail "the message box did not close"
+done
+rmdir "$no_programs"
 close_app_expect_success
 
 echo "Ctrl+Q quits with status 0"
