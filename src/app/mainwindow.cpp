@@ -9,6 +9,7 @@
 #include "palette/anchors.h"
 #include "palette/palettetable.h"
 #include "palette/windowlayout.h"
+#include "preview/previewpanel.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -109,7 +110,7 @@ MainWindow::MainWindow(menus::MainMenuBar* bar, QWidget* parent) : QMainWindow(p
     const int menuHeight = menuBar()->isNativeMenuBar() ? 0 : menuBar()->sizeHint().height();
     centralWidget()->setMinimumSize(kMinimumSize);
     centralWidget()->setMaximumSize(kMaximumSize);
-    const QSize initial = kDesignSize + QSize(0, menuHeight);
+    const QSize initial = kDesignSize + QSize(0, menuHeight + preview_->startHeight());
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
     setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, initial, available));
 }
@@ -148,6 +149,8 @@ void MainWindow::CreateControls() {
     createStrip(content);
     createPalette(content);
     setFocusOrder();
+    // The live preview lives in the gap between the keypad and the tab panel.
+    preview_ = new preview::PreviewPanel(content, outputfield_);
 }
 
 void MainWindow::createStrip(QWidget* content) {

@@ -32,6 +32,9 @@ namespace palette {
 class Anchors;
 struct PaletteKey;
 } // namespace palette
+namespace preview {
+class PreviewPanel;
+}
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -47,6 +50,7 @@ public:
     QPushButton* UndoButton() const { return undoButton_; }
     QPushButton* ReDoButton() const { return reDoButton_; }
     QPushButton* Button32() const { return button32_; }
+    preview::PreviewPanel* preview() const { return preview_; }
     // Any control by its name.
     template <typename T = QWidget> T* control(const QString& name) const {
         return findChild<T*>(name);
@@ -107,6 +111,7 @@ private:
     QPushButton* reDoButton_ = nullptr;
     QPushButton* button32_ = nullptr;
     palette::Anchors* anchors_ = nullptr;
+    preview::PreviewPanel* preview_ = nullptr;
 };
 
 } // namespace formulox
