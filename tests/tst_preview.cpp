@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QProcess>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QSvgRenderer>
@@ -145,6 +146,7 @@ private:
 void TestPreview::initTestCase() {
     // The Show/Hide choice is kept in a settings file of the tests' own.
     QStandardPaths::setTestModeEnabled(true);
+    QSettings(QStringLiteral("Formulox"), QStringLiteral("Formulox")).clear();
     const HelperLocation location = PreviewPanel::defaultLocation();
     QVERIFY2(location.problem.isEmpty(), qPrintable(location.problem));
     client_ = std::make_unique<PreviewClient>(location);
