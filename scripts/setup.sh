@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Formulox needs to build, run and test, skipping those already
-# present. Safe to run again; works as root or through sudo, with or without a display.
+# present, then the pinned MathJax packages of the live preview (npm ci into node_modules).
+# Safe to run again; works as root or through sudo, with or without a display.
 set -euo pipefail
 
 packages=(
@@ -24,21 +25,37 @@ packages=(
     lintian appstream desktop-file-utils
     # window titles in the end-to-end tests
     x11-utils
+    # preview tests: librsvg's renderer is the reference drawing of MathJax's SVG
+    librsvg2-bin
 )
+
+# The preview's helper runs on Node.js 18 or newer; a Node already on PATH serves, else
+# Debian's.
+node_major=$(node --version 2>/dev/null | sed -n 's/^v\([0-9]*\)\..*/\1/p')
+if [[ -z "$node_major" || "$node_major" -lt 18 ]] || ! command -v npm >/dev/null; then
+    packages+=(nodejs npm)
+fi
 
 missing=()
 for package in "${packages[@]}"; do
     status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
     [[ "$status" == "install ok installed" ]] || missing+=("$package")
 done
-[[ ${#missing[@]} -eq 0 ]] && exit 0
-
-echo "Installing: ${missing[*]}"
-as_root=()
-if [[ $(id -u) -ne 0 ]]; then
-    command -v sudo >/dev/null || { echo "Run as root or install sudo." >&2; exit 1; }
-    as_root=(sudo)
+if [[ ${#missing[@]} -gt 0 ]]; then
+    echo "Installing: ${missing[*]}"
+    as_root=()
+    if [[ $(id -u) -ne 0 ]]; then
+        command -v sudo >/dev/null || { echo "Run as root or install sudo." >&2; exit 1; }
+        as_root=(sudo)
+    fi
+    export DEBIAN_FRONTEND=noninteractive
+    "${as_root[@]}" apt-get update -qq
+    "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
-export DEBIAN_FRONTEND=noninteractive
-"${as_root[@]}" apt-get update -qq
-"${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+
+# The MathJax packages, exactly as locked, unless node_modules already matches the lock.
+root=$(cd "$(dirname "$0")/.." && pwd)
+if [[ ! -f "$root/node_modules/.package-lock.json" ||
+      "$root/package-lock.json" -nt "$root/node_modules/.package-lock.json" ]]; then
+    (cd "$root" && npm ci --no-audit --no-fund --loglevel=error)
+fi

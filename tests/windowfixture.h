@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
@@ -37,6 +38,8 @@ private:
 };
 
 inline std::unique_ptr<MainWindow> openWindow() {
+    // Settings (whether the preview shows) come from the tests' own folder, not the user's.
+    QStandardPaths::setTestModeEnabled(true);
     auto window = std::make_unique<MainWindow>(new menus::MainMenuBar);
     window->show();
     QApplication::setActiveWindow(window.get());

@@ -12,6 +12,7 @@
 #include "menus/urlopener.h"
 #include "palette/palettepanel.h"
 #include "palette/windowlayout.h"
+#include "preview/previewpanel.h"
 
 #include <QClipboard>
 #include <QCloseEvent>
@@ -65,7 +66,7 @@ MainWindow::MainWindow(menus::MainMenuBar* bar, QWidget* parent) : QMainWindow(p
     const int menuHeight = menuBar()->isNativeMenuBar() ? 0 : menuBar()->sizeHint().height();
     centralWidget()->setMinimumSize(kMinimumSize);
     centralWidget()->setMaximumSize(kMaximumSize);
-    const QSize initial = kDesignSize + QSize(0, menuHeight);
+    const QSize initial = kDesignSize + QSize(0, menuHeight + preview_->startHeight());
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
     setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, initial, available));
 }
@@ -82,6 +83,8 @@ void MainWindow::CreateControls() {
     palette_ = new PalettePanel(content, *anchors_);
     connect(palette_, &PalettePanel::snippetChosen, this, &MainWindow::MainTextProcess);
     palette_->setFocusOrder(content);
+    // The live preview lives in the gap between the keypad and the tab panel.
+    preview_ = new preview::PreviewPanel(content, outputfield_);
 }
 
 void MainWindow::CreateField(QWidget* content) {

@@ -46,6 +46,9 @@ class Anchors;
 namespace palette {
 class PalettePanel;
 }
+namespace preview {
+class PreviewPanel;
+}
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -61,6 +64,7 @@ public:
     QPushButton* UndoButton() const { return undoButton_; }
     QPushButton* ReDoButton() const { return reDoButton_; }
     QPushButton* Button32() const { return button32_; }
+    preview::PreviewPanel* preview() const { return preview_; }
     // Any control by its name.
     template <typename T = QWidget> T* control(const QString& name) const {
         return findChild<T*>(name);
@@ -119,6 +123,7 @@ private:
     QPushButton* button32_ = nullptr;
     layout::Anchors* anchors_ = nullptr;
     palette::PalettePanel* palette_ = nullptr;
+    preview::PreviewPanel* preview_ = nullptr;
 };
 
 } // namespace formulox

@@ -99,8 +99,16 @@ void ExpressionField::setSpellChecker(std::unique_ptr<SpellChecker> checker) {
         highlighter_ = new SpellHighlighter(document(), *checker_);
 }
 
+void ExpressionField::addContextAction(QAction* action) {
+    contextActions_.append(action);
+}
+
 std::unique_ptr<QMenu> ExpressionField::contextMenuAt(const QPoint& pos) {
     std::unique_ptr<QMenu> menu(createStandardContextMenu(pos));
+    if (!contextActions_.isEmpty()) {
+        menu->addSeparator();
+        menu->addActions(contextActions_);
+    }
     if (!highlighter_)
         return menu;
     const QTextCursor at = cursorForPosition(pos);

@@ -17,6 +17,7 @@
 #include <QTextEdit>
 #include <memory>
 
+class QAction;
 class QMenu;
 
 namespace formulox::editor {
@@ -53,8 +54,10 @@ public:
     SpellChecker* spellChecker() const { return checker_.get(); }
 
     // The context menu for a click at `pos`: replacements and "Ignore" for a misspelled word
-    // there, then the usual editing entries.
+    // there, then the usual editing entries, then the added actions.
     std::unique_ptr<QMenu> contextMenuAt(const QPoint& pos);
+    // Offers `action` at the end of the context menu, after a separator.
+    void addContextAction(QAction* action);
 
 signals:
     // The text changed. Unlike textChanged(), re-checking the spelling does not count, nor
@@ -79,6 +82,7 @@ private:
     bool dictionaryPending_ = false;
     std::unique_ptr<SpellChecker> checker_;
     SpellHighlighter* highlighter_ = nullptr;
+    QList<QAction*> contextActions_;
 };
 
 // The visible text of clipboard content: HTML is reduced to its characters (objects such as

@@ -1,0 +1,154 @@
+#include "preview/previewclient.h"
+
+#include "preview/previewprotocol.h"
+
+namespace formulox::preview {
+
+PreviewClient::PreviewClient(HelperLocation location, QObject* parent)
+    : PreviewClient(std::move(location), Options{}, parent) {}
+
+PreviewClient::PreviewClient(HelperLocation location, Options options, QObject* parent)
+    : QObject(parent), location_(std::move(location)), options_(options) {
+    answerTimer_.setSingleShot(true);
+    restartTimer_.setSingleShot(true);
+    connect(&answerTimer_, &QTimer::timeout, this, [this] { process_.kill(); });
+    connect(&restartTimer_, &QTimer::timeout, this, &PreviewClient::start);
+    connect(&process_, &QProcess::readyReadStandardOutput, this, &PreviewClient::readAnswers);
+    connect(&process_, &QProcess::finished, this, &PreviewClient::helperStopped);
+    connect(&process_, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            giveUp(missingNodeProblem());
+    });
+    // Its own environment: no NODE_OPTIONS or other settings of the user's shell.
+    process_.setProcessEnvironment(QProcessEnvironment());
+    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    if (!location_.problem.isEmpty()) {
+        stopped_ = true;
+        state_ = location_.problem;
+    }
+}
+
+PreviewClient::~PreviewClient() {
+    process_.disconnect(this);
+    if (process_.state() != QProcess::NotRunning) {
+        process_.kill();
+        process_.waitForFinished(1000);
+    }
+}
+
+void PreviewClient::start() {
+    if (stopped_ || process_.state() != QProcess::NotRunning)
+        return;
+    ready_ = false;
+    received_.clear();
+    startClock_.start();
+    process_.start(location_.node, {QStringLiteral("--max-old-space-size=48"),
+                                    QStringLiteral("--max-semi-space-size=1"), location_.script,
+                                    location_.modules});
+}
+
+void PreviewClient::request(const QString& expression) {
+    if (expression.size() > kMaxPreviewLength) {
+        pending_.reset();
+        setState(tr("The expression is longer than 20,000 characters: no preview"));
+        return;
+    }
+    if (!stopped_)
+        setState(QString());
+    if (expression.isEmpty()) {
+        // Nothing to typeset; an answer still on its way is for an older text.
+        pending_.reset();
+        inFlight_ = -1;
+        emit rendered(QString(), QString());
+        return;
+    }
+    pending_ = expression;
+    start();
+    sendNext();
+}
+
+void PreviewClient::sendNext() {
+    if (!ready_ || inFlight_ >= 0 || !pending_)
+        return;
+    inFlightText_ = *std::exchange(pending_, std::nullopt);
+    inFlight_ = ++nextId_;
+    process_.write(encodeRequest(inFlight_, withVisibleSlots(inFlightText_)));
+    answerTimer_.start(options_.answerTimeoutMs);
+}
+
+void PreviewClient::readAnswers() {
+    received_ += process_.readAllStandardOutput();
+    qsizetype from = 0;
+    for (qsizetype end = received_.indexOf('\n'); end >= 0; end = received_.indexOf('\n', from)) {
+        handle(received_.sliced(from, end - from));
+        from = end + 1;
+    }
+    received_.remove(0, from);
+}
+
+void PreviewClient::handle(const QByteArray& line) {
+    const HelperMessage message = decodeMessage(line);
+    switch (message.kind) {
+    case HelperMessage::Kind::Ready:
+        ready_ = true;
+        lastStartMs_ = startClock_.elapsed();
+        emit ready();
+        sendNext();
+        break;
+    case HelperMessage::Kind::MissingNode:
+        giveUp(missingNodeProblem());
+        break;
+    case HelperMessage::Kind::MissingPackages:
+        giveUp(missingPackagesProblem(location_.modules));
+        break;
+    case HelperMessage::Kind::Answer:
+        if (message.id != inFlight_)
+            break; // for a text that has been replaced since
+        answerTimer_.stop();
+        inFlight_ = -1;
+        failures_ = 0;
+        if (message.error.isEmpty())
+            emit rendered(message.svg, message.mathml);
+        else
+            emit texError(message.error);
+        sendNext();
+        break;
+    case HelperMessage::Kind::Garbled:
+        break;
+    }
+}
+
+void PreviewClient::helperStopped() {
+    readAnswers(); // its last words may say what is missing
+    answerTimer_.stop();
+    ready_ = false;
+    if (inFlight_ >= 0 && !pending_)
+        pending_ = inFlightText_;
+    inFlight_ = -1;
+    if (stopped_)
+        return;
+    if (++failures_ > options_.maxRestarts) {
+        giveUp(
+            tr("The preview stopped: its MathJax helper failed %1 times in a row").arg(failures_));
+        return;
+    }
+    restartTimer_.start(options_.firstPauseMs << (failures_ - 1));
+}
+
+void PreviewClient::giveUp(const QString& line) {
+    stopped_ = true;
+    pending_.reset();
+    inFlight_ = -1;
+    answerTimer_.stop();
+    restartTimer_.stop();
+    setState(line);
+}
+
+void PreviewClient::setState(const QString& line) {
+    if (line == state_)
+        return;
+    state_ = line;
+    emit stateChanged(state_);
+}
+
+} // namespace formulox::preview

@@ -1,0 +1,81 @@
+// The preview's link to its typesetting helper: one Node.js process running MathJax, started
+// on first need and spoken to like a language server, one JSON message per line.
+//
+// At most one request is in flight; while it is, newer texts replace each other and only the
+// newest is sent next. An answer to any other request is dropped. A request that takes too
+// long, or a helper that dies, gets the helper restarted after a growing pause, a bounded
+// number of times in a row; the newest text is then sent again. Nothing here ever waits: the
+// GUI thread only reacts to the process's signals.
+#pragma once
+
+#include "preview/helperlocation.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QProcess>
+#include <QTimer>
+#include <optional>
+
+namespace formulox::preview {
+
+class PreviewClient : public QObject {
+    Q_OBJECT
+public:
+    struct Options {
+        int answerTimeoutMs = 4000;
+        int maxRestarts = 4;    // in a row; then the preview stops
+        int firstPauseMs = 200; // before the first restart, doubled for each further one
+    };
+
+    explicit PreviewClient(HelperLocation location, QObject* parent = nullptr);
+    PreviewClient(HelperLocation location, Options options, QObject* parent = nullptr);
+    ~PreviewClient() override;
+
+    // Starts the helper unless it runs or cannot run.
+    void start();
+    // Asks for `expression` to be typeset; the newest request wins.
+    void request(const QString& expression);
+
+    // One line for the user: what is missing, what went wrong, or why nothing is shown; empty
+    // while all is well.
+    QString state() const { return state_; }
+    // The running helper's process id, 0 when none runs.
+    qint64 helperPid() const { return process_.processId(); }
+    // Time from starting the helper to its ready message, for the last start.
+    qint64 lastStartMs() const { return lastStartMs_; }
+
+signals:
+    // A typeset formula; both texts are empty for an empty expression.
+    void rendered(const QString& svg, const QString& mathml);
+    // The newest text does not parse; `message` is MathJax's.
+    void texError(const QString& message);
+    void stateChanged(const QString& line);
+    void ready();
+
+private:
+    void readAnswers();
+    void handle(const QByteArray& line);
+    void sendNext();
+    void helperStopped();
+    void setState(const QString& line);
+    void giveUp(const QString& line);
+
+    HelperLocation location_;
+    Options options_;
+    QProcess process_;
+    QTimer answerTimer_;
+    QTimer restartTimer_;
+    QElapsedTimer startClock_;
+    QByteArray received_; // an incomplete last line
+    std::optional<QString> pending_;
+    QString inFlightText_;
+    qint64 inFlight_ = -1;
+    qint64 nextId_ = 0;
+    qint64 lastStartMs_ = -1;
+    int failures_ = 0;
+    bool ready_ = false;
+    bool stopped_ = false; // for good: something is missing or it failed too often
+    QString state_;
+};
+
+} // namespace formulox::preview

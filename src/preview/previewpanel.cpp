@@ -1,0 +1,116 @@
+#include "preview/previewpanel.h"
+
+#include "editor/expressionfield.h"
+#include "preview/previewclient.h"
+#include "preview/previewlayout.h"
+#include "preview/previewwidget.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QPushButton>
+#include <QSettings>
+#include <QTimer>
+
+namespace formulox::preview {
+namespace {
+
+const QString kShownKey = QStringLiteral("preview/shown");
+
+QSettings settings() {
+    return QSettings(QStringLiteral("Formulox"), QStringLiteral("Formulox"));
+}
+
+} // namespace
+
+HelperLocation PreviewPanel::defaultLocation() {
+    const QString path = qEnvironmentVariable("PATH");
+    return locateHelper(path.split(u':', Qt::SkipEmptyParts), builtInHelperPlaces());
+}
+
+PreviewPanel::PreviewPanel(QWidget* content, editor::ExpressionField* field,
+                           const HelperLocation& location)
+    : QObject(content), content_(content), field_(field),
+      client_(new PreviewClient(location, this)), view_(new PreviewWidget(content)),
+      toggle_(new QPushButton(content)), action_(new QAction(this)),
+      shown_(settings().value(kShownKey, false).toBool()) {
+    view_->setObjectName(QString::fromLatin1(kPreviewBox.name.data()));
+    toggle_->setObjectName(QString::fromLatin1(kPreviewToggleBox.name.data()));
+    toggle_->setFlat(true);
+    toggle_->setAutoDefault(false);
+    // Outside the window's fixed focus order; F5 is its keyboard equivalent.
+    toggle_->setFocusPolicy(Qt::NoFocus);
+    QFont slim = toggle_->font();
+    slim.setPointSize(9);
+    toggle_->setFont(slim);
+    action_->setShortcut(QKeySequence(Qt::Key_F5));
+    action_->setShortcutContext(Qt::WindowShortcut);
+    content->window()->addAction(action_);
+    field->addContextAction(action_);
+    connect(action_, &QAction::triggered, this, [this] { setShown(!shown_); });
+    connect(toggle_, &QPushButton::clicked, action_, &QAction::trigger);
+
+    connect(field, &editor::ExpressionField::expressionChanged, this, [this] {
+        if (shown_ && painted_)
+            previewText();
+    });
+    connect(client_, &PreviewClient::rendered, view_, &PreviewWidget::showFormula);
+    connect(client_, &PreviewClient::texError, view_, &PreviewWidget::showTexError);
+    connect(client_, &PreviewClient::stateChanged, view_, &PreviewWidget::showNote);
+    view_->showNote(client_->state());
+    // The helper starts once the preview has been seen, after the frame is on screen.
+    connect(view_, &PreviewWidget::firstPainted, this, [this] {
+        QTimer::singleShot(0, this, [this] {
+            painted_ = true;
+            client_->start();
+            previewText();
+        });
+    });
+
+    content->installEventFilter(this);
+    refreshTexts();
+    place();
+}
+
+int PreviewPanel::startHeight() const {
+    return shown_ ? kPreviewHeight : 0;
+}
+
+void PreviewPanel::setShown(bool shown) {
+    if (shown == shown_)
+        return;
+    shown_ = shown;
+    settings().setValue(kShownKey, shown_);
+    refreshTexts();
+    QWidget* window = content_->window();
+    if (!window->isMaximized() && !window->isFullScreen())
+        window->resize(window->width(), window->height() + (shown ? 1 : -1) * kPreviewHeight);
+    place();
+    if (shown_ && painted_)
+        previewText();
+}
+
+void PreviewPanel::previewText() {
+    client_->request(field_->expression());
+}
+
+void PreviewPanel::refreshTexts() {
+    const QString text = shown_ ? tr("Hide Preview") : tr("Show Preview");
+    action_->setText(text);
+    toggle_->setText(text);
+}
+
+void PreviewPanel::place() {
+    const PreviewGeometry geometry = previewGeometry(content_->size());
+    view_->setGeometry(geometry.preview);
+    view_->setVisible(shown_ && !geometry.preview.isEmpty());
+    toggle_->setGeometry(geometry.toggle);
+    toggle_->setVisible(geometry.toggleFits);
+}
+
+bool PreviewPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == content_ && event->type() == QEvent::Resize)
+        place();
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace formulox::preview

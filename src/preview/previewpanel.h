@@ -1,0 +1,66 @@
+// The live preview in the main window: the preview area in the gap that opens between the
+// keypad and the tab panel as the window grows, the slim Show/Hide toggle at the bottom of that
+// gap, the Show/Hide Preview command (F5, also offered by the expression field's context menu)
+// and the link to the typesetting helper.
+//
+// Showing the preview grows the window by kPreviewHeight so the gap opens; hiding gives the
+// height back. The choice is kept in the user's settings for the next start. The helper starts
+// only once the preview has painted its first frame, never on the start-up path.
+#pragma once
+
+#include "preview/helperlocation.h"
+
+#include <QObject>
+
+class QAction;
+class QPushButton;
+
+namespace formulox {
+namespace editor {
+class ExpressionField;
+}
+namespace preview {
+
+class PreviewClient;
+class PreviewWidget;
+
+class PreviewPanel : public QObject {
+    Q_OBJECT
+public:
+    // Places its controls in `content` (the window's content area) and previews `field`.
+    PreviewPanel(QWidget* content, editor::ExpressionField* field,
+                 const HelperLocation& location = defaultLocation());
+
+    static HelperLocation defaultLocation();
+
+    bool isShown() const { return shown_; }
+    // Shows or hides the preview, growing or shrinking the window unless it is maximised.
+    void setShown(bool shown);
+    // The extra height the window starts with: the preview's when it was shown last time.
+    int startHeight() const;
+
+    QAction* toggleAction() const { return action_; }
+    QPushButton* toggle() const { return toggle_; }
+    PreviewWidget* view() const { return view_; }
+    PreviewClient* client() const { return client_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void place();
+    void refreshTexts();
+    void previewText();
+
+    QWidget* content_;
+    editor::ExpressionField* field_;
+    PreviewClient* client_;
+    PreviewWidget* view_;
+    QPushButton* toggle_;
+    QAction* action_;
+    bool shown_;
+    bool painted_ = false;
+};
+
+} // namespace preview
+} // namespace formulox

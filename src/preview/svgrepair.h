@@ -1,0 +1,17 @@
+// Makes MathJax's SVG drawable by Qt's SVG renderer, which skips nested <svg> elements.
+//
+// MathJax draws every stretchy piece (bars, arrows, tall delimiters and roots) as a glyph
+// stretched inside a nested <svg x y width height viewBox>, which places the glyph and clips
+// it to the box. Each nested element becomes a <g> holding its paths with that placement
+// applied and the clipping done on the geometry, so the drawing is the same without nesting.
+#pragma once
+
+#include <QByteArray>
+
+namespace formulox::preview {
+
+// The SVG with every nested <svg> replaced by an equivalent <g>. Text that is no SVG, or an
+// SVG without nesting, comes back unchanged.
+QByteArray flattenNestedSvg(const QByteArray& svg);
+
+} // namespace formulox::preview

@@ -1,0 +1,324 @@
+// The live preview against the real MathJax helper: golden MathML for every palette snippet
+// and ready-made formula, Qt's drawing of the flattened SVG against librsvg's drawing of the
+// original, the widget's pixels, the error path, a missing Node.js and a killed helper, and the
+// Show/Hide command in the main window.
+#include "menus/formulas.h"
+#include "palette/palettetable.h"
+#include "palette/windowlayout.h"
+#include "preview/previewclient.h"
+#include "preview/previewlayout.h"
+#include "preview/previewpanel.h"
+#include "preview/previewprotocol.h"
+#include "preview/previewwidget.h"
+#include "preview/svgrepair.h"
+#include "windowfixture.h"
+
+#include <QAccessible>
+#include <QMenu>
+#include <QPainter>
+#include <QProcess>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QSvgRenderer>
+#include <QTemporaryDir>
+#include <csignal>
+
+using namespace formulox;
+using namespace formulox::preview;
+
+namespace {
+
+struct Answer {
+    QString svg;
+    QString mathml;
+    QString error;
+};
+
+// Typesets `tex` and waits for the answer.
+Answer typeset(PreviewClient& client, const QString& tex) {
+    Answer answer;
+    bool done = false;
+    QMetaObject::Connection a = QObject::connect(&client, &PreviewClient::rendered,
+                                                 [&](const QString& s, const QString& m) {
+                                                     answer = {s, m, {}};
+                                                     done = true;
+                                                 });
+    QMetaObject::Connection b =
+        QObject::connect(&client, &PreviewClient::texError, [&](const QString& e) {
+            answer.error = e;
+            done = true;
+        });
+    client.request(tex);
+    if (!QTest::qWaitFor([&] { return done; }, 15000))
+        answer.error = QStringLiteral("no answer");
+    QObject::disconnect(a);
+    QObject::disconnect(b);
+    return answer;
+}
+
+// The ink (coverage) of each pixel.
+QList<int> inkOf(const QImage& image) {
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    QList<int> ink;
+    for (int y = 0; y < argb.height(); ++y) {
+        for (int x = 0; x < argb.width(); ++x)
+            ink.append(qAlpha(argb.pixel(x, y)));
+    }
+    return ink;
+}
+
+// How much two drawings differ, relative to the ink they hold: 0 for equal drawings.
+double inkDifference(const QImage& a, const QImage& b) {
+    const QList<int> inkA = inkOf(a);
+    const QList<int> inkB = inkOf(b);
+    double differ = 0;
+    double total = 0;
+    for (qsizetype i = 0; i < inkA.size(); ++i) {
+        differ += std::abs(inkA[i] - inkB[i]);
+        total += std::max(inkA[i], inkB[i]);
+    }
+    return total > 0 ? differ / total : 0;
+}
+
+QImage drawWithQt(const QByteArray& svg, QSize size) {
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QSvgRenderer renderer(svg);
+    QPainter painter(&image);
+    renderer.render(&painter, QRectF(QPointF(), size));
+    return image;
+}
+
+QImage drawWithRsvg(const QByteArray& svg, QSize size) {
+    QProcess rsvg;
+    rsvg.start(QStringLiteral("rsvg-convert"),
+               {QStringLiteral("-w"), QString::number(size.width()), QStringLiteral("-h"),
+                QString::number(size.height())});
+    rsvg.write(svg);
+    rsvg.closeWriteChannel();
+    if (!rsvg.waitForFinished(10000) || rsvg.exitCode() != 0)
+        return {};
+    return QImage::fromData(rsvg.readAllStandardOutput(), "PNG")
+        .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+QStringList corpus() {
+    QStringList texts;
+    for (const auto* group : {&menus::kKinVec, &menus::kKinNonVec})
+        for (const menus::Formula& formula : *group)
+            texts << formula.latex.toString();
+    for (const auto* group : {&menus::kForceVec, &menus::kForceNonVec})
+        for (const menus::Formula& formula : *group)
+            texts << formula.latex.toString();
+    return texts;
+}
+
+const QStringList kStretchy{
+    QStringLiteral("\\overline{abc}"),
+    QStringLiteral("\\overrightarrow{AB}"),
+    QStringLiteral("\\vec{\\overline{x}}"),
+    QStringLiteral("\\left|\\frac{a}{\\frac{b}{c}}\\right|"),
+    QStringLiteral("\\left. \\frac{\\frac{a}{b}}{c}\\right|_{a}^{b}"),
+    QStringLiteral("\\sqrt{\\frac{\\frac{\\frac{a}{b}}{c}}{\\frac{d}{\\frac{e}{f}}}}"),
+    QStringLiteral("\\left(\\frac{\\frac{\\frac{a}{b}}{c}}{\\frac{d}{\\frac{e}{f}}}\\right\\}"),
+};
+
+} // namespace
+
+class TestPreview : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void helperGivesTheGoldenMathML();
+    void qtDrawsTheFlattenedSvgLikeLibrsvg();
+    void widgetShowsExactlyTheFormula();
+    void texErrorKeepsTheLastFormulaDimmed();
+    void withoutNodeTheAreaSaysWhatIsMissing();
+    void killedHelperRecovers();
+    void tooLongTextGetsANote();
+    void showAndHideGrowAndShrinkTheWindow();
+
+private:
+    std::unique_ptr<PreviewClient> client_;
+};
+
+void TestPreview::initTestCase() {
+    // The Show/Hide choice is kept in a settings file of the tests' own.
+    QStandardPaths::setTestModeEnabled(true);
+    QSettings(QStringLiteral("Formulox"), QStringLiteral("Formulox")).clear();
+    const HelperLocation location = PreviewPanel::defaultLocation();
+    QVERIFY2(location.problem.isEmpty(), qPrintable(location.problem));
+    client_ = std::make_unique<PreviewClient>(location);
+}
+
+void TestPreview::helperGivesTheGoldenMathML() {
+    QString text;
+    const auto add = [&](const QString& name, QStringView tex) {
+        const Answer answer = typeset(*client_, tex.toString());
+        QVERIFY2(answer.error.isEmpty(), qPrintable(name + QStringLiteral(": ") + answer.error));
+        QVERIFY2(!answer.mathml.isEmpty(), qPrintable(name));
+        text +=
+            QStringLiteral("### ") + name + u'\t' + tex.toString() + u'\n' + answer.mathml + u'\n';
+    };
+    for (const palette::PaletteKey& key : palette::kPaletteKeys)
+        add(QString::fromLatin1(key.name.data()), key.snippet);
+    int index = 0;
+    for (const QString& formula : corpus())
+        add(QStringLiteral("formula %1").arg(++index), formula);
+
+    QFile golden(QStringLiteral(FORMULOX_GOLDEN_DIR "/preview-mathml.txt"));
+    if (qEnvironmentVariableIsSet("FORMULOX_UPDATE_GOLDEN")) {
+        QVERIFY(golden.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        golden.write(text.toUtf8());
+        return;
+    }
+    QVERIFY(golden.open(QIODevice::ReadOnly));
+    const QStringList expected = QString::fromUtf8(golden.readAll()).split(u'\n');
+    const QStringList actual = text.split(u'\n');
+    for (qsizetype i = 0; i < std::min(expected.size(), actual.size()); ++i)
+        QCOMPARE(actual[i], expected[i]);
+    QCOMPARE(actual.size(), expected.size());
+}
+
+void TestPreview::qtDrawsTheFlattenedSvgLikeLibrsvg() {
+    constexpr double kScale = 48.0 / 1000; // pixels per MathJax unit
+    const QStringList texts = corpus() + kStretchy;
+    for (const QString& tex : texts) {
+        const QByteArray svg = typeset(*client_, tex).svg.toUtf8();
+        QVERIFY2(!svg.isEmpty(), qPrintable(tex));
+        const QSize size = (QSvgRenderer(svg).viewBoxF().size() * kScale).toSize();
+        const QImage reference = drawWithRsvg(svg, size);
+        QVERIFY2(!reference.isNull(), "rsvg-convert failed");
+        const double difference = inkDifference(drawWithQt(flattenNestedSvg(svg), size), reference);
+        QVERIFY2(difference < 0.06, qPrintable(QStringLiteral("%1: %2").arg(tex).arg(difference)));
+        if (kStretchy.contains(tex)) {
+            // Without flattening, Qt leaves the stretched pieces out.
+            QVERIFY2(inkDifference(drawWithQt(svg, size), reference) > 2 * difference,
+                     qPrintable(tex));
+        }
+    }
+}
+
+void TestPreview::widgetShowsExactlyTheFormula() {
+    PreviewWidget widget;
+    widget.resize(638, kPreviewHeight);
+    const Answer t2 = typeset(*client_, QStringLiteral("t^{2}"));
+    const Answer t3 = typeset(*client_, QStringLiteral("t^{3}"));
+    widget.showFormula(t2.svg, t2.mathml);
+    const QImage grabbed = widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
+
+    const auto direct = [&](const QString& svg) {
+        QImage image(widget.size(), QImage::Format_RGB32);
+        image.fill(QColor::fromRgb(palette::kFieldBackground));
+        QSvgRenderer renderer(flattenNestedSvg(svg.toUtf8()));
+        QPainter painter(&image);
+        renderer.render(&painter, widget.formulaBox());
+        return image;
+    };
+    QVERIFY(!widget.formulaBox().isEmpty());
+    QCOMPARE(grabbed, direct(t2.svg));
+    QVERIFY(grabbed != direct(t3.svg));
+    // Black ink: the darkest pixel is black.
+    int darkest = 255;
+    for (int y = 0; y < grabbed.height(); ++y)
+        for (int x = 0; x < grabbed.width(); ++x)
+            darkest = std::min(darkest, qGray(grabbed.pixel(x, y)));
+    QCOMPARE(darkest, 0);
+    QCOMPARE(widget.accessibleName(), QStringLiteral("Preview"));
+    QCOMPARE(widget.accessibleDescription(), t2.mathml);
+}
+
+void TestPreview::texErrorKeepsTheLastFormulaDimmed() {
+    PreviewWidget widget;
+    widget.resize(638, kPreviewHeight);
+    connect(client_.get(), &PreviewClient::rendered, &widget, &PreviewWidget::showFormula);
+    connect(client_.get(), &PreviewClient::texError, &widget, &PreviewWidget::showTexError);
+    QVERIFY(typeset(*client_, QStringLiteral("x+1")).error.isEmpty());
+    const QImage good = widget.grab().toImage();
+    QCOMPARE(typeset(*client_, QStringLiteral("\\frac{1}{2")).error,
+             QStringLiteral("Missing close brace"));
+    QVERIFY(widget.hasFormula());
+    QCOMPARE(widget.texError(), QStringLiteral("Missing close brace"));
+    QVERIFY(widget.grab().toImage() != good);
+    QCOMPARE(typeset(*client_, QStringLiteral("\\foo")).error,
+             QStringLiteral("Undefined control sequence \\foo"));
+    QVERIFY(typeset(*client_, QStringLiteral("x+1")).error.isEmpty());
+    QCOMPARE(widget.texError(), QString());
+    QCOMPARE(widget.grab().toImage(), good);
+    client_->disconnect(&widget);
+}
+
+void TestPreview::withoutNodeTheAreaSaysWhatIsMissing() {
+    const HelperLocation location = locateHelper({}, builtInHelperPlaces());
+    auto window = testing::openWindow();
+    editor::ExpressionField field(window->centralWidget());
+    PreviewPanel panel(window->centralWidget(), &field, location);
+    QCOMPARE(panel.client()->state(), missingNodeProblem());
+    QCOMPARE(panel.view()->note(), missingNodeProblem());
+    QSignalSpy rendered(panel.client(), &PreviewClient::rendered);
+    panel.client()->request(QStringLiteral("x"));
+    QTest::qWait(100);
+    QCOMPARE(rendered.size(), 0);
+    QCOMPARE(panel.client()->helperPid(), 0);
+}
+
+void TestPreview::killedHelperRecovers() {
+    PreviewClient::Options options;
+    options.answerTimeoutMs = 2000;
+    options.firstPauseMs = 10;
+    PreviewClient client(PreviewPanel::defaultLocation(), options);
+    QVERIFY(typeset(client, QStringLiteral("a")).error.isEmpty());
+    const qint64 first = client.helperPid();
+    QVERIFY(first > 0);
+    ::kill(pid_t(first), SIGKILL);
+    // The newest text, sent while the helper is down, is typeset once it is back.
+    const Answer answer = typeset(client, QStringLiteral("b^{2}"));
+    QVERIFY(answer.error.isEmpty());
+    QVERIFY(answer.mathml.contains(u"<mn>2</mn>"));
+    QVERIFY(client.helperPid() != first);
+    QCOMPARE(client.state(), QString());
+}
+
+void TestPreview::tooLongTextGetsANote() {
+    QSignalSpy states(client_.get(), &PreviewClient::stateChanged);
+    client_->request(QString(kMaxPreviewLength + 1, u'x'));
+    QCOMPARE(states.size(), 1);
+    QVERIFY(client_->state().contains(u"20,000"));
+    QVERIFY(typeset(*client_, QStringLiteral("x")).error.isEmpty());
+    QCOMPARE(client_->state(), QString());
+}
+
+void TestPreview::showAndHideGrowAndShrinkTheWindow() {
+    auto window = testing::openWindow();
+    PreviewPanel* panel = window->preview();
+    QVERIFY(!panel->isShown());
+    QCOMPARE(window->centralWidget()->size(), palette::kDesignSize);
+    QVERIFY(panel->toggle()->isVisible());
+    QVERIFY(!panel->view()->isVisible());
+    const QRect tabPanel = window->TabPanel1()->geometry();
+
+    QTest::keyClick(window.get(), Qt::Key_F5);
+    QTRY_COMPARE(window->centralWidget()->height(), palette::kDesignSize.height() + kPreviewHeight);
+    QVERIFY(panel->isShown());
+    QTRY_VERIFY(panel->view()->isVisible());
+    QCOMPARE(panel->view()->geometry(), QRect(20, 281, 638, kPreviewHeight));
+    QCOMPARE(window->TabPanel1()->geometry(), tabPanel.translated(0, kPreviewHeight));
+    QCOMPARE(panel->toggleAction()->text(), QStringLiteral("Hide Preview"));
+    const auto menu = window->Outputfield()->contextMenuAt({5, 5});
+    QVERIFY(menu->actions().contains(panel->toggleAction()));
+
+    window->MainTextProcess(u"\\frac{ \u20DE}{2}");
+    QTRY_VERIFY_WITH_TIMEOUT(panel->view()->hasFormula(), 15000);
+    QVERIFY(panel->view()->accessibleDescription().contains(u"&#x25FB;"));
+    QCOMPARE(window->Outputfield()->expression(), QStringLiteral("\\frac{ \u20DE}{2}"));
+
+    testing::click(panel->toggle());
+    QTRY_COMPARE(window->centralWidget()->size(), palette::kDesignSize);
+    QVERIFY(!panel->isShown());
+    QVERIFY(!panel->view()->isVisible());
+    QCOMPARE(window->TabPanel1()->geometry(), tabPanel);
+}
+
+QTEST_MAIN(TestPreview)
+#include "tst_preview.moc"
