@@ -128,12 +128,11 @@ void TestMainWindow::minimumSize() {
 }
 
 void TestMainWindow::fixedColoursUnderADarkPalette() {
-    const QPalette original = QApplication::palette();
-    QPalette dark = original;
+    QPalette dark = QApplication::palette();
     dark.setColor(QPalette::Base, Qt::black);
     dark.setColor(QPalette::Text, Qt::white);
     dark.setColor(QPalette::WindowText, Qt::white);
-    QApplication::setPalette(dark);
+    const testing::ScopedApplicationPalette darkened(dark);
     auto window = openWindow();
     const QPalette field = window->Outputfield()->palette();
     QCOMPARE(field.color(QPalette::Active, QPalette::Base), QColor(0xE9, 0xFE, 0xFF));
@@ -144,7 +143,6 @@ void TestMainWindow::fixedColoursUnderADarkPalette() {
     const QImage strip = window->Rectangle1()->grab().toImage();
     QCOMPARE(strip.pixelColor(0, 0), QColor(0x00, 0x54, 0x93));
     QCOMPARE(strip.pixelColor(5, 40), QColor(0x00, 0x65, 0xB3));
-    QApplication::setPalette(original);
 }
 
 void TestMainWindow::focusOrder() {
@@ -339,17 +337,14 @@ void TestMainWindow::copyExportsExactlyTheShownText() {
 
 void TestMainWindow::copyRefusesPlaceholders() {
     auto window = openWindow();
-    ModalWatchdog watchdog;
+    ModalWatchdog watchdog({testing::kPlaceholderRefusal});
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->setText(QStringLiteral("before"));
     window->Outputfield()->setFocus();
     click(window->control(QStringLiteral("Button1")));
     click(window->Button32());
     QTRY_COMPARE(watchdog.texts.size(), 1);
-    QCOMPARE(watchdog.texts.first(),
-             QString::fromUtf16(
-                 u"The  \u20DE character is just a place holder. Replace the  \u20DE with "
-                 u"your desired mathematical expression"));
+    QCOMPARE(watchdog.texts.first(), testing::kPlaceholderRefusal);
     QCOMPARE(clipboard->text(), QStringLiteral("before"));
     QVERIFY(!window->CopiedLabel()->isVisible());
 }

@@ -311,6 +311,7 @@ private:
                 model_.copiedShown = true;
                 model_.clipboard = model_.text;
             } else {
+                watchdog_.expect(testing::kPlaceholderRefusal);
                 // The refusal's message box was dismissed; the window manager gives the main
                 // window back its activation, which the offscreen platform leaves to us.
                 window_->activateWindow();
