@@ -84,6 +84,8 @@ private slots:
     void copyRefusesPlaceholders();
     void labelHiddenByEveryChange();
     void pastedHtmlBecomesVisibleText();
+    void copyAndCutAcrossLines_data();
+    void copyAndCutAcrossLines();
 };
 
 void TestMainWindow::opensEmpty() {
@@ -392,6 +394,39 @@ void TestMainWindow::pastedHtmlBecomesVisibleText() {
     // Positions still meet the text: a palette press at the caret lands at the end.
     click(window->control(QStringLiteral("Button104")));
     QCOMPARE(field->expression(), expected + u'x');
+}
+
+void TestMainWindow::copyAndCutAcrossLines_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("left");
+    QTest::newRow("Ctrl+C") << int(Qt::Key_C) << "ab\ncd\nef";
+    QTest::newRow("Ctrl+X") << int(Qt::Key_X) << "af";
+}
+
+void TestMainWindow::copyAndCutAcrossLines() {
+    QFETCH(int, key);
+    QFETCH(QString, left);
+    auto window = openWindow();
+    auto* field = window->Outputfield();
+    field->setFocus();
+    typeText(field, QStringLiteral("ab"));
+    QTest::keyClick(field, Qt::Key_Return);
+    typeText(field, QStringLiteral("cd"));
+    QTest::keyClick(field, Qt::Key_Return);
+    typeText(field, QStringLiteral("ef"));
+    QCOMPARE(field->expression(), QStringLiteral("ab\ncd\nef"));
+    QGuiApplication::clipboard()->clear();
+    // From inside the first line to inside the last: both line breaks are selected.
+    field->setSelection(1, 6);
+    QTest::keyClick(field, Qt::Key(key), Qt::ControlModifier);
+    // Other programs get plain line breaks, not the text area's paragraph separators.
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("b\ncd\ne"));
+    QCOMPARE(field->expression(), left);
+    QCOMPARE(window->LastExpression().constLast(), left);
+    // Pasting it back gives the same lines.
+    field->setSelection(1, 0);
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(field->expression(), left.left(1) + QStringLiteral("b\ncd\ne") + left.mid(1));
 }
 
 QTEST_MAIN(TestMainWindow)
