@@ -7,6 +7,7 @@
 // A failure prints the seed and the shortest list of steps that still fails. Longer runs:
 //   FORMULOX_SESSION_SEEDS=2000 FORMULOX_SESSION_STEPS=5000 build/tests/tst_session
 #include "editor/editorsession.h"
+#include "modeltext.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -15,6 +16,10 @@
 using formulox::editor::EditorSession;
 using formulox::editor::Selection;
 using formulox::editor::Shown;
+using formulox::testing::isCut;
+using formulox::testing::Span;
+using formulox::testing::spanBetween;
+using formulox::testing::spliced;
 
 namespace {
 
@@ -45,37 +50,6 @@ struct Op {
             .arg(b);
     }
 };
-
-// Where the field may be cut: not inside a surrogate pair, not between a character and a
-// combining mark on it.
-bool isCut(const QString& s, qsizetype at) {
-    if (at <= 0 || at >= s.size())
-        return true;
-    return !s.at(at).isLowSurrogate() && !s.at(at).isMark();
-}
-
-struct Span {
-    qsizetype start = 0;
-    qsizetype removed = 0;
-    qsizetype inserted = 0;
-};
-
-// The part of `to` that differs from `from`: the longest common start and then the longest
-// common end of what is left, each ending only where both texts may be cut.
-Span spanBetween(const QString& from, const QString& to) {
-    const qsizetype shorter = std::min(from.size(), to.size());
-    qsizetype head = 0;
-    while (head < shorter && from.at(head) == to.at(head))
-        ++head;
-    qsizetype tail = 0;
-    while (tail < shorter - head && from.at(from.size() - 1 - tail) == to.at(to.size() - 1 - tail))
-        ++tail;
-    while (!isCut(from, head) || !isCut(to, head))
-        --head;
-    while (!isCut(from, from.size() - tail) || !isCut(to, to.size() - tail))
-        --tail;
-    return {head, from.size() - head - tail, to.size() - head - tail};
-}
 
 // The history rules, written down plainly: every entry kept whole.
 struct Model {
@@ -151,7 +125,7 @@ Selection rangeIn(const QString& text, int a, int b) {
 }
 
 QString replaced(const QString& text, Selection range, const QString& with) {
-    return text.left(range.start) + with + text.mid(range.start + range.length);
+    return spliced(text, range.start, range.length, with);
 }
 
 class Runner {

@@ -52,7 +52,7 @@ public:
 
     void expect(const QString& text) { expected_ << text; }
     const QStringList& expected() const { return expected_; }
-    // For a caller that compares texts() with expected() itself after every step: starts over.
+    // For a caller that checks `texts` itself after every step: forgets the boxes so far.
     void restart() {
         texts.clear();
         expected_.clear();
