@@ -9,6 +9,7 @@
 #include "editor/editorsession.h"
 #include "modeltext.h"
 
+#include <QDebug>
 #include <QRandomGenerator>
 #include <QTest>
 #include <optional>
@@ -124,6 +125,13 @@ Selection rangeIn(const QString& text, int a, int b) {
     return {cuts.at(first), cuts.at(last) - cuts.at(first)};
 }
 
+// `text` in quotes, with line breaks and other characters escaped, for failure reports.
+QString quoted(const QString& text) {
+    QString out;
+    QDebug(&out) << text;
+    return out;
+}
+
 QString replaced(const QString& text, Selection range, const QString& with) {
     return spliced(text, range.start, range.length, with);
 }
@@ -201,7 +209,8 @@ private:
     std::optional<QString> compareShown(const Shown& shown, const QString& before,
                                         std::optional<qsizetype> caret) const {
         if (shown.text != model_.text)
-            return QStringLiteral("shown text %1, model %2").arg(shown.text, model_.text);
+            return QStringLiteral("shown text %1, model %2")
+                .arg(quoted(shown.text), quoted(model_.text));
         const Span span = spanBetween(before, model_.text);
         if (shown.change.start != span.start || shown.change.removed != span.removed ||
             shown.change.inserted != span.inserted)
@@ -228,7 +237,8 @@ private:
 
     std::optional<QString> compareState(bool wholeHistory) const {
         if (session_.text() != model_.text)
-            return QStringLiteral("text %1, model %2").arg(session_.text(), model_.text);
+            return QStringLiteral("text %1, model %2")
+                .arg(quoted(session_.text()), quoted(model_.text));
         if (session_.history().size() != model_.entries.size())
             return QStringLiteral("%1 entries, model %2")
                 .arg(session_.history().size())
