@@ -37,7 +37,7 @@ struct Span {
     qsizetype inserted = 0;
 };
 
-// The part of `to` that differs from `from`: the longest common start and then the longest
+// The span of `to` that differs from `from`: the longest common start and then the longest
 // common end of what is left, each ending only where both texts may be cut.
 inline Span spanBetween(const QString& from, const QString& to) {
     const qsizetype shorter = std::min(from.size(), to.size());
