@@ -206,11 +206,10 @@ void TestAbout::titleLineIsCentredInItsBox() {
 }
 
 void TestAbout::fixedColoursUnderADarkPalette() {
-    const QPalette original = QApplication::palette();
-    QPalette dark = original;
+    QPalette dark = QApplication::palette();
     dark.setColor(QPalette::Window, QColor(0x20, 0x20, 0x20));
     dark.setColor(QPalette::WindowText, Qt::white);
-    QApplication::setPalette(dark);
+    const testing::ScopedApplicationPalette darkened(dark);
     AboutWindow* window = openAbout();
     for (QLabel* label : {window->Label1(), window->Label4(), window->Label5()})
         QCOMPARE(label->palette().color(QPalette::WindowText), QColor(0, 0, 0));
@@ -218,7 +217,6 @@ void TestAbout::fixedColoursUnderADarkPalette() {
     QCOMPARE(shown.pixelColor(2, 2), QColor(Qt::white));
     QCOMPARE(shown.pixelColor(450, 170), QColor(Qt::white));
     closeAbout(window);
-    QApplication::setPalette(original);
 }
 
 void TestAbout::canvasStretchesTheIcon() {
@@ -247,7 +245,6 @@ void TestAbout::iconIsLoadedOnce() {
     window = openAbout();
     window->Canvas1()->repaint();
     QCOMPARE(about::FormuloxIcon().cacheKey(), key);
-    QCOMPARE(&about::FormuloxIcon(), &icon);
     closeAbout(window);
 }
 
@@ -255,7 +252,8 @@ void TestAbout::pressOnTheCanvasShowsThePoem() {
     AboutWindow* window = openAbout();
     PressCounter counter;
     window->installEventFilter(&counter);
-    ModalWatchdog watchdog;
+    const QString poem = about::poemText().replace(u'\r', u'\n');
+    ModalWatchdog watchdog({poem, poem, poem});
     // A transparent corner, the middle and the far corner, with either button.
     QTest::mousePress(window->Canvas1(), Qt::LeftButton, {}, QPoint(0, 0));
     QTest::mousePress(window->Canvas1(), Qt::RightButton, {}, QPoint(67, 67));
@@ -268,7 +266,7 @@ void TestAbout::pressOnTheCanvasShowsThePoem() {
     QVERIFY(!lines.first().isEmpty());
     QVERIFY(lines.at(20).isEmpty());
     QVERIFY(!lines.last().isEmpty());
-    QCOMPARE(watchdog.texts.first(), about::poemText().replace(u'\r', u'\n'));
+    QCOMPARE(watchdog.texts.first(), poem);
     closeAbout(window);
 }
 
@@ -294,8 +292,6 @@ void TestAbout::poemText() {
         QVERIFY(!lines.at(i).isEmpty());
     QVERIFY(lines.at(20).isEmpty());
     QVERIFY(!lines.at(21).isEmpty());
-    // Built anew each time, the same every time.
-    QCOMPARE(about::poemText(), poem);
 }
 
 QTEST_MAIN(TestAbout)

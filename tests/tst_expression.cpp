@@ -1,9 +1,10 @@
-// Insertion and the placeholder test, without a window.
+// Insertion, the placeholder test and the span two texts differ in, without a window.
 #include "editor/expression.h"
 
 #include <QTest>
 
 using formulox::editor::containsPlaceholder;
+using formulox::editor::differingSpan;
 using formulox::editor::spliceSnippet;
 
 class TestExpression : public QObject {
@@ -13,6 +14,8 @@ private slots:
     void splice();
     void placeholder_data();
     void placeholder();
+    void differing_data();
+    void differing();
 };
 
 void TestExpression::splice_data() {
@@ -80,6 +83,73 @@ void TestExpression::placeholder() {
     QFETCH(QString, text);
     QFETCH(bool, holds);
     QCOMPARE(containsPlaceholder(text), holds);
+}
+
+void TestExpression::differing_data() {
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("removed");
+    QTest::addColumn<int>("inserted");
+
+    QTest::newRow("both empty") << ""
+                                << "" << 0 << 0 << 0;
+    QTest::newRow("from empty") << ""
+                                << "ab" << 0 << 0 << 2;
+    QTest::newRow("to empty") << "ab"
+                              << "" << 0 << 2 << 0;
+    QTest::newRow("same text") << "abc"
+                               << "abc" << 3 << 0 << 0;
+    QTest::newRow("middle replaced") << "a+b"
+                                     << "a-b" << 1 << 1 << 1;
+    // Prefix and suffix may not claim the same characters twice.
+    QTest::newRow("one more of a run") << "aa"
+                                       << "aaa" << 2 << 0 << 1;
+    QTest::newRow("one less of a run") << "aaa"
+                                       << "aa" << 2 << 1 << 0;
+    QTest::newRow("repeat dropped") << "abab"
+                                    << "ab" << 2 << 2 << 0;
+    QTest::newRow("repeat added") << "ab"
+                                  << "abab" << 2 << 0 << 2;
+    // U+1F600 and U+1F601 share the high surrogate: the span takes the whole pair.
+    QTest::newRow("emoji, low surrogate differs")
+        << QString::fromUtf16(u"x\U0001F600y") << QString::fromUtf16(u"x\U0001F601y") << 1 << 2
+        << 2;
+    QTest::newRow("math italic, low surrogate differs")
+        << QString::fromUtf16(u"\U0001D465") << QString::fromUtf16(u"\U0001D466") << 0 << 2 << 2;
+    // U+1D400 and U+1F400 share the low surrogate: the suffix may not start inside the pair.
+    QTest::newRow("high surrogate differs") << QString::fromUtf16(u"a\U0001D400b")
+                                            << QString::fromUtf16(u"a\U0001F400b") << 1 << 2 << 2;
+    QTest::newRow("pair appended after pair")
+        << QString::fromUtf16(u"\U0001F600") << QString::fromUtf16(u"\U0001F600\U0001F600") << 2
+        << 0 << 2;
+    // A combining mark stays with the character before it.
+    QTest::newRow("acute changed to grave")
+        << QString::fromUtf16(u"e\u0301") << QString::fromUtf16(u"e\u0300") << 0 << 2 << 2;
+    QTest::newRow("acute added to a letter")
+        << "e" << QString::fromUtf16(u"e\u0301") << 0 << 1 << 2;
+    QTest::newRow("letter under an acute changed")
+        << QString::fromUtf16(u"a\u0301") << QString::fromUtf16(u"e\u0301") << 0 << 2 << 2;
+    QTest::newRow("placeholder filled in")
+        << QString::fromUtf16(u"x \u20DE") << "x y" << 1 << 2 << 2;
+    QTest::newRow("square after a changed letter")
+        << QString::fromUtf16(u"{a\u20DE}") << QString::fromUtf16(u"{b\u20DE}") << 1 << 2 << 2;
+    QTest::newRow("line break inserted") << "ab"
+                                         << "a\nb" << 1 << 0 << 1;
+}
+
+void TestExpression::differing() {
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(int, start);
+    QFETCH(int, removed);
+    QFETCH(int, inserted);
+    const formulox::editor::TextChange change = differingSpan(from, to);
+    QCOMPARE(change.start, start);
+    QCOMPARE(change.removed, removed);
+    QCOMPARE(change.inserted, inserted);
+    // Replacing the span turns one text into the other.
+    QCOMPARE(QString(from).replace(start, removed, to.mid(start, inserted)), to);
 }
 
 QTEST_GUILESS_MAIN(TestExpression)

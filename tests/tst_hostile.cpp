@@ -58,7 +58,7 @@ void TestHostile::fiveMegabytePaste() {
     QVERIFY(field->expression() == expected);
     QCOMPARE(window->LastExpression().constLast(), expected);
     // The placeholder test still runs over all of it.
-    testing::ModalWatchdog watchdog;
+    testing::ModalWatchdog watchdog({testing::kPlaceholderRefusal});
     click(window->Button32());
     QTRY_COMPARE(watchdog.texts.size(), 1);
     QVERIFY(!window->CopiedLabel()->isVisible());
@@ -137,7 +137,7 @@ void TestHostile::controlCharacters() {
     QCOMPARE(field->expression(), withX);
     QGuiApplication::clipboard()->clear();
     if (withX.contains(QStringLiteral(" \u20DE"))) {
-        testing::ModalWatchdog watchdog;
+        testing::ModalWatchdog watchdog({testing::kPlaceholderRefusal});
         click(window->Button32());
         QTRY_COMPARE(watchdog.texts.size(), 1);
     } else {

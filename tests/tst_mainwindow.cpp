@@ -84,6 +84,8 @@ private slots:
     void copyRefusesPlaceholders();
     void labelHiddenByEveryChange();
     void pastedHtmlBecomesVisibleText();
+    void copyAndCutAcrossLines_data();
+    void copyAndCutAcrossLines();
 };
 
 void TestMainWindow::opensEmpty() {
@@ -128,12 +130,11 @@ void TestMainWindow::minimumSize() {
 }
 
 void TestMainWindow::fixedColoursUnderADarkPalette() {
-    const QPalette original = QApplication::palette();
-    QPalette dark = original;
+    QPalette dark = QApplication::palette();
     dark.setColor(QPalette::Base, Qt::black);
     dark.setColor(QPalette::Text, Qt::white);
     dark.setColor(QPalette::WindowText, Qt::white);
-    QApplication::setPalette(dark);
+    const testing::ScopedApplicationPalette darkened(dark);
     auto window = openWindow();
     const QPalette field = window->Outputfield()->palette();
     QCOMPARE(field.color(QPalette::Active, QPalette::Base), QColor(0xE9, 0xFE, 0xFF));
@@ -144,7 +145,6 @@ void TestMainWindow::fixedColoursUnderADarkPalette() {
     const QImage strip = window->Rectangle1()->grab().toImage();
     QCOMPARE(strip.pixelColor(0, 0), QColor(0x00, 0x54, 0x93));
     QCOMPARE(strip.pixelColor(5, 40), QColor(0x00, 0x65, 0xB3));
-    QApplication::setPalette(original);
 }
 
 void TestMainWindow::focusOrder() {
@@ -339,17 +339,14 @@ void TestMainWindow::copyExportsExactlyTheShownText() {
 
 void TestMainWindow::copyRefusesPlaceholders() {
     auto window = openWindow();
-    ModalWatchdog watchdog;
+    ModalWatchdog watchdog({testing::kPlaceholderRefusal});
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->setText(QStringLiteral("before"));
     window->Outputfield()->setFocus();
     click(window->control(QStringLiteral("Button1")));
     click(window->Button32());
     QTRY_COMPARE(watchdog.texts.size(), 1);
-    QCOMPARE(watchdog.texts.first(),
-             QString::fromUtf16(
-                 u"The  \u20DE character is just a place holder. Replace the  \u20DE with "
-                 u"your desired mathematical expression"));
+    QCOMPARE(watchdog.texts.first(), testing::kPlaceholderRefusal);
     QCOMPARE(clipboard->text(), QStringLiteral("before"));
     QVERIFY(!window->CopiedLabel()->isVisible());
 }
@@ -397,6 +394,39 @@ void TestMainWindow::pastedHtmlBecomesVisibleText() {
     // Positions still meet the text: a palette press at the caret lands at the end.
     click(window->control(QStringLiteral("Button104")));
     QCOMPARE(field->expression(), expected + u'x');
+}
+
+void TestMainWindow::copyAndCutAcrossLines_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("left");
+    QTest::newRow("Ctrl+C") << int(Qt::Key_C) << "ab\ncd\nef";
+    QTest::newRow("Ctrl+X") << int(Qt::Key_X) << "af";
+}
+
+void TestMainWindow::copyAndCutAcrossLines() {
+    QFETCH(int, key);
+    QFETCH(QString, left);
+    auto window = openWindow();
+    auto* field = window->Outputfield();
+    field->setFocus();
+    typeText(field, QStringLiteral("ab"));
+    QTest::keyClick(field, Qt::Key_Return);
+    typeText(field, QStringLiteral("cd"));
+    QTest::keyClick(field, Qt::Key_Return);
+    typeText(field, QStringLiteral("ef"));
+    QCOMPARE(field->expression(), QStringLiteral("ab\ncd\nef"));
+    QGuiApplication::clipboard()->clear();
+    // From inside the first line to inside the last: both line breaks are selected.
+    field->setSelection(1, 6);
+    QTest::keyClick(field, Qt::Key(key), Qt::ControlModifier);
+    // Other programs get plain line breaks, not the text area's paragraph separators.
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("b\ncd\ne"));
+    QCOMPARE(field->expression(), left);
+    QCOMPARE(window->LastExpression().constLast(), left);
+    // Pasting it back gives the same lines.
+    field->setSelection(1, 0);
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(field->expression(), left.left(1) + QStringLiteral("b\ncd\ne") + left.mid(1));
 }
 
 QTEST_MAIN(TestMainWindow)

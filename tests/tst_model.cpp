@@ -1,14 +1,17 @@
 // Randomised model test: a seeded generator drives the real main window and a small reference
 // model of the editor side by side, and after every step the window must agree with the model:
-// text, selection, history, the copy confirmation and the clipboard.
+// text, selection, history, the copy confirmation, the clipboard and the message boxes shown.
+// The model predicts with its own plain code (modeltext.h), never with the application's:
+// insertion, the placeholder rule and where the caret lands after Undo, Redo, Clear and a
+// formula (the end of the span that changed; the selection stays when nothing did).
 //
 // A failure prints the seed and the shortest list of steps that still fails. CI runs a fixed
 // set of seeds; a longer soak is one command away:
 //   FORMULOX_MODEL_SEEDS=1000 FORMULOX_MODEL_STEPS=400 build/tests/tst_model
-#include "editor/expression.h"
 #include "editor/spellchecker.h"
 #include "menus/formulas.h"
 #include "menus/mainmenubar.h"
+#include "modeltext.h"
 #include "palette/palettetable.h"
 #include "windowfixture.h"
 
@@ -29,7 +32,7 @@ namespace {
 // One step, as data, so that a failing run can be replayed and shrunk.
 struct Step {
     enum Kind {
-        Type,         // type `text` key by key
+        Type,         // type `text` key by key ("\n" is Return)
         Select,       // select [a, b) (a == b: caret) with the mouse, by grapheme boundaries
         ArrowKey,     // press an arrow key, `a` picks which and whether Shift is held
         Palette,      // press palette button `a`
@@ -74,6 +77,7 @@ struct Model {
     bool copiedShown = false;
     QString clipboard;
     QSet<QString> seen{QString()};
+    QStringList boxes; // texts of the message boxes shown so far
 
     void setText(const QString& next) {
         if (next != text)
@@ -91,9 +95,19 @@ struct Model {
             append(text);
     }
     void replaceSelection(const QString& with) {
-        setText(text.left(selStart) + with + text.mid(selStart + selLength));
+        setText(testing::spliced(text, selStart, selLength, with));
         selStart += with.size();
         selLength = 0;
+    }
+    // The whole text becomes `next`: only the span that differs changes, and the caret goes to
+    // its end; the same text leaves the selection as it was.
+    void assignWhole(const QString& next) {
+        if (next != text) {
+            const testing::Span span = testing::spanBetween(text, next);
+            selStart = span.start + span.inserted;
+            selLength = 0;
+        }
+        setText(next);
     }
 };
 
@@ -105,6 +119,8 @@ const QStringList kAlphabet = {QStringLiteral("a"),
                                QStringLiteral("{"),
                                QStringLiteral("}"),
                                QStringLiteral(" "),
+                               QStringLiteral("\n"),
+                               QStringLiteral("\n"),
                                QString::fromUtf16(u"\u20DE"),
                                QString::fromUtf16(u"\u0301"),
                                QString::fromUtf16(u"\U0001F600"),
@@ -164,6 +180,9 @@ public:
         QGuiApplication::clipboard()->clear();
     }
 
+    // Every box shown has been compared with the model's after each step.
+    ~Runner() { watchdog_.restart(); }
+
     // Runs `step`; returns a description of the first disagreement, if any.
     std::optional<QString> run(const Step& step) {
         perform(step);
@@ -181,7 +200,10 @@ private:
             for (qsizetype i = 0; i < step.text.size(); ++i) {
                 const qsizetype n = step.text.at(i).isHighSurrogate() ? 2 : 1;
                 const QString key = step.text.mid(i, n);
-                testing::typeText(field_, key);
+                if (key == u'\n')
+                    press(Qt::Key_Return, Qt::NoModifier);
+                else
+                    testing::typeText(field_, key);
                 model_.replaceSelection(key);
                 model_.keyReleased();
                 i += n - 1;
@@ -212,8 +234,8 @@ private:
                 window_->TabPanel1()->setCurrentIndex(key.page - 1);
             testing::click(
                 window_->control(QString::fromLatin1(key.name.data(), qsizetype(key.name.size()))));
-            const QString next =
-                editor::spliceSnippet(model_.text, model_.selStart, model_.selLength, key.snippet);
+            const QString next = testing::spliced(model_.text, model_.selStart, model_.selLength,
+                                                  key.snippet.toString());
             model_.setText(next);
             model_.append(next);
             model_.selStart = next.size();
@@ -245,11 +267,10 @@ private:
             const int index = step.b % int(items.size());
             items.at(index)->trigger();
             const QString formula = menus::kFormulaGroups[step.a].formulaAt(index).toString();
-            model_.setText(formula);
+            model_.assignWhole(formula);
             model_.copiedShown = false;
             model_.afterLastEvent = formula;
             model_.clipboard = formula;
-            adoptSelection();
             break;
         }
         case Step::FieldUndo: {
@@ -294,7 +315,7 @@ private:
     void stripCommand(int which) {
         switch (which) {
         case 0:
-            model_.setText(QString());
+            model_.assignWhole(QString());
             model_.afterLastEvent = QString();
             break;
         case 1:
@@ -303,14 +324,17 @@ private:
                 --model_.mainInc;
             if (which == 2 && model_.mainInc + 1 < model_.entries.size())
                 ++model_.mainInc;
-            model_.setText(model_.entries.at(model_.mainInc));
+            model_.assignWhole(model_.entries.at(model_.mainInc));
             model_.afterLastEvent = model_.text;
             break;
         default:
-            if (!editor::containsPlaceholder(model_.text)) {
+            if (!testing::hasPlaceholder(model_.text)) {
                 model_.copiedShown = true;
                 model_.clipboard = model_.text;
             } else {
+                model_.boxes << QString::fromUtf16(
+                    u"The  \u20DE character is just a place holder. Replace the  \u20DE with "
+                    u"your desired mathematical expression");
                 // The refusal's message box was dismissed; the window manager gives the main
                 // window back its activation, which the offscreen platform leaves to us.
                 window_->activateWindow();
@@ -319,8 +343,6 @@ private:
             }
             break;
         }
-        // Where the caret lands after a whole-text assignment is the text area's choice.
-        adoptSelection();
     }
 
     void adoptSelection() {
@@ -356,6 +378,8 @@ private:
             return differs("copied label", window_->CopiedLabel()->isVisible(), model_.copiedShown);
         if (QGuiApplication::clipboard()->text() != model_.clipboard)
             return differs("clipboard", QGuiApplication::clipboard()->text(), model_.clipboard);
+        if (watchdog_.texts != model_.boxes)
+            return differs("message boxes", watchdog_.texts, model_.boxes);
         return std::nullopt;
     }
 

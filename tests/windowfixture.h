@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPalette>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTabBar>
@@ -18,10 +19,18 @@
 
 namespace formulox::testing {
 
-// Closes every modal message box that opens while it lives and keeps the texts it showed.
+// What the window says when Copy meets a placeholder mark.
+inline const QString kPlaceholderRefusal = QString::fromUtf16(
+    u"The  \u20DE character is just a place holder. Replace the  \u20DE with your desired "
+    u"mathematical expression");
+
+// Closes every modal message box that opens while it lives and keeps the texts they showed.
+// The boxes a test means to open are announced, in the constructor or with expect(); when the
+// watchdog goes, a box shown that was not announced, or one announced that never showed, fails
+// the running test.
 class ModalWatchdog : public QObject {
 public:
-    ModalWatchdog() {
+    explicit ModalWatchdog(QStringList expected = {}) : expected_(std::move(expected)) {
         timer_.setInterval(20);
         connect(&timer_, &QTimer::timeout, this, [this] {
             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
@@ -31,10 +40,45 @@ public:
         });
         timer_.start();
     }
+    ~ModalWatchdog() override {
+        if (texts != expected_ && !QTest::currentTestFailed()) {
+            const QString report =
+                QStringLiteral("message boxes shown: [%1], expected: [%2]")
+                    .arg(texts.join(QStringLiteral(" | ")), expected_.join(QStringLiteral(" | ")));
+            QTest::qFail(qPrintable(report), __FILE__, __LINE__);
+        }
+    }
+    ModalWatchdog(const ModalWatchdog&) = delete;
+    ModalWatchdog& operator=(const ModalWatchdog&) = delete;
+
+    void expect(const QString& text) { expected_ << text; }
+    const QStringList& expected() const { return expected_; }
+    // For a caller that checks `texts` itself after every step: forgets the boxes so far.
+    void restart() {
+        texts.clear();
+        expected_.clear();
+    }
+
     QStringList texts;
 
 private:
+    QStringList expected_;
     QTimer timer_;
+};
+
+// Sets the application palette while it lives and puts the previous one back.
+class ScopedApplicationPalette {
+public:
+    explicit ScopedApplicationPalette(const QPalette& palette)
+        : previous_(QApplication::palette()) {
+        QApplication::setPalette(palette);
+    }
+    ~ScopedApplicationPalette() { QApplication::setPalette(previous_); }
+    ScopedApplicationPalette(const ScopedApplicationPalette&) = delete;
+    ScopedApplicationPalette& operator=(const ScopedApplicationPalette&) = delete;
+
+private:
+    const QPalette previous_;
 };
 
 inline std::unique_ptr<MainWindow> openWindow() {
