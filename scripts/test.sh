@@ -8,10 +8,13 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${FORMULOX_BUILD_DIR:-$root/build}
 "$root/scripts/setup.sh"
 
+# Nothing here runs the benchmarks, so neither build compiles them.
+options=(-DFORMULOX_BUILD_BENCHMARKS=OFF)
+
 echo "== normal build"
-FORMULOX_BUILD_DIR=$build "$root/scripts/build.sh"
+FORMULOX_BUILD_DIR=$build "$root/scripts/build.sh" "${options[@]}"
 ctest --test-dir "$build" --output-on-failure -j2
 
 echo "== sanitizer build"
-FORMULOX_BUILD_DIR=$build-sanitize "$root/scripts/build.sh" -DFORMULOX_SANITIZE=ON
+FORMULOX_BUILD_DIR=$build-sanitize "$root/scripts/build.sh" "${options[@]}" -DFORMULOX_SANITIZE=ON
 ctest --test-dir "$build-sanitize" --output-on-failure -j2
