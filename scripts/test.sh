@@ -10,6 +10,12 @@ build=${FORMULOX_BUILD_DIR:-$root/build}
 
 # Nothing here runs the benchmarks, so neither build compiles them.
 options=(-DFORMULOX_BUILD_BENCHMARKS=OFF)
+# In CI a compiler warning fails the run.
+if [[ "${CI:-}" == true ]]; then
+    options+=(-DFORMULOX_WERROR=ON)
+else
+    options+=(-DFORMULOX_WERROR=OFF)
+fi
 
 echo "== normal build"
 FORMULOX_BUILD_DIR=$build "$root/scripts/build.sh" "${options[@]}"
