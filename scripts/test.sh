@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test (widget tests on the offscreen
-# platform, end-to-end tests on their own virtual X server). No display needed.
+# Installs what is missing, checks the formatting, builds, and runs every test (widget tests on
+# the offscreen platform, end-to-end tests on their own virtual X server). No display needed.
 # The suite runs twice: in the normal build, then in a build with AddressSanitizer,
 # UndefinedBehaviorSanitizer and LeakSanitizer.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${FORMULOX_BUILD_DIR:-$root/build}
 "$root/scripts/setup.sh"
+
+echo "== formatting"
+"$root/scripts/check_format.sh"
 
 # Nothing here runs the benchmarks, so neither build compiles them.
 options=(-DFORMULOX_BUILD_BENCHMARKS=OFF)
