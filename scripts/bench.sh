@@ -7,7 +7,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${FORMULOX_BUILD_DIR:-$root/build}
 runs=${FORMULOX_STARTUP_RUNS:-10}
 "$root/scripts/setup.sh"
-FORMULOX_BUILD_DIR=$build "$root/scripts/build.sh"
+# The test command shares the build directory and leaves the benchmarks out of it.
+FORMULOX_BUILD_DIR=$build "$root/scripts/build.sh" -DFORMULOX_BUILD_BENCHMARKS=ON
 results=$(mktemp -d)
 trap 'rm -rf "$results"' EXIT
 bench=$build/bench

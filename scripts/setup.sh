@@ -7,6 +7,8 @@ set -euo pipefail
 packages=(
     # build
     g++ cmake ninja-build pkg-config git
+    # the formatting check in the test command
+    clang-format
     # Qt 6 (libgl-dev: Qt6Gui's CMake package looks for OpenGL headers)
     qt6-base-dev libgl-dev
     # the application icon is rendered from its vector source at build time

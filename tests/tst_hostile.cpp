@@ -29,6 +29,14 @@ QWidget* button(const MainWindow& window, const char* name) {
     return window.control(QString::fromLatin1(name));
 }
 
+// The size of a big input: full size, unless FORMULOX_BIG_INPUT_DIVISOR asks for a fraction of
+// it (the sanitizer build, where every character costs many times more).
+int bigInputSize(int fullSize) {
+    bool ok = false;
+    const int divisor = qEnvironmentVariableIntValue("FORMULOX_BIG_INPUT_DIVISOR", &ok);
+    return ok && divisor > 1 ? fullSize / divisor : fullSize;
+}
+
 } // namespace
 
 class TestHostile : public QObject {
@@ -47,9 +55,10 @@ void TestHostile::fiveMegabytePaste() {
     field->setFocus();
     QString line =
         QString::fromUtf16(u"v\u00A0= \\frac{\U0001F600}{e\u0301} \u05D0\u200B \u20DE x");
+    const int size = bigInputSize(5'000'000) / 2; // two bytes a character
     QString text;
     QString expected;
-    while (text.size() < 5'000'000 / 2) {
+    while (text.size() < size) {
         text += line + QStringLiteral("\r\n");
         expected += line + u'\n';
     }
@@ -68,16 +77,18 @@ void TestHostile::millionCharacterExpression() {
     auto window = openWindow();
     auto* field = window->Outputfield();
     field->setFocus();
+    const int size = bigInputSize(1'000'000);
     QString big;
-    for (int i = 0; big.size() < 1'000'000; ++i)
+    for (int i = 0; big.size() < size; ++i)
         big += QStringLiteral("x_{%1}+").arg(i);
     pasteText(field, big);
     QCOMPARE(field->expression(), big);
 
     // A press in the middle, on a selection, and at the end.
-    field->setSelection(500'000, 0);
+    const int middle = size / 2;
+    field->setSelection(middle, 0);
     click(button(*window, "Button2")); // one half
-    const QString afterHalf = big.left(500'000) + QStringLiteral("\\frac{1}{2}") + big.mid(500'000);
+    const QString afterHalf = big.left(middle) + QStringLiteral("\\frac{1}{2}") + big.mid(middle);
     QCOMPARE(field->expression(), afterHalf);
     field->setSelection(10, 5);
     click(button(*window, "Button16")); // pi
