@@ -25,5 +25,8 @@ FORMULOX_BUILD_DIR=$build "$root/scripts/build.sh" "${options[@]}"
 ctest --test-dir "$build" --output-on-failure -j2
 
 echo "== sanitizer build"
-FORMULOX_BUILD_DIR=$build-sanitize "$root/scripts/build.sh" "${options[@]}" -DFORMULOX_SANITIZE=ON
+# Light optimisation and line tables only: the sanitizers find the same faults, and the build,
+# most of this pass's time, compiles much faster than at -O2 with full debug information.
+FORMULOX_BUILD_DIR=$build-sanitize "$root/scripts/build.sh" "${options[@]}" -DFORMULOX_SANITIZE=ON \
+    -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1"
 ctest --test-dir "$build-sanitize" --output-on-failure -j2
