@@ -34,8 +34,11 @@ PalettePanel::PalettePanel(QWidget* content, layout::Anchors& anchors) : QObject
         button->setAccessibleName(key.spoken.toString());
         button->setAccessibleDescription(describeSnippet(key.snippet));
         anchors.anchor(button, key.page == 0 ? content : tabPanel_, key.box, kPaletteAnchors);
-        connect(button, &QToolButton::clicked, this,
-                [this, &key] { emit snippetChosen(key.snippet); });
+        connect(button, &QToolButton::clicked, this, [this, &key] {
+            emit snippetChosen(key.snippet);
+            emit keyInserted(key.spoken);
+        });
+        keys_.append(button);
     }
     tabPanel_->setCurrentIndex(0);
 }
