@@ -24,6 +24,8 @@ packages=(
     lintian appstream desktop-file-utils
     # window titles in the end-to-end tests
     x11-utils
+    # the accessibility test: the AT-SPI bus and registry, its Python client, a session bus
+    at-spi2-core python3-pyatspi dbus-x11
 )
 
 missing=()

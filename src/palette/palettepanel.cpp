@@ -14,6 +14,7 @@ namespace formulox::palette {
 PalettePanel::PalettePanel(QWidget* content, layout::Anchors& anchors) : QObject(content) {
     tabPanel_ = new QTabWidget(content);
     tabPanel_->setObjectName(layout::objectNameOf(kTabPanel.name));
+    tabPanel_->setAccessibleName(kTabPanelSpoken.toString());
     anchors.addReference(tabPanel_, content, kTabPanel.box, kTabPanel.anchors);
     QList<QWidget*> pages;
     for (QStringView caption : kTabCaptions.split(u'\r')) {

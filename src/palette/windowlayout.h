@@ -29,6 +29,7 @@ inline constexpr QStringView kOutputfieldDescription =
     u"Control L brings you back here from anywhere in the window.";
 inline constexpr ControlBox kStrip{"Rectangle1", {0, 87, 681, 45}, kLeft | kTop | kRight};
 inline constexpr ControlBox kTabPanel{"TabPanel1", {20, 301, 645, 199}, kLeft | kRight | kBottom};
+inline constexpr QStringView kTabPanelSpoken = u"Palette pages";
 // Keypad and page buttons are anchored to the left and top of their parent.
 inline constexpr Edges kPaletteAnchors = kLeft | kTop;
 
