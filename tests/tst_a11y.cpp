@@ -160,6 +160,8 @@ void TestA11y::copiedLabelShowsItsWholeText() {
     QCOMPARE(label->text(), kCopiedText.toString());
     QCOMPARE(label->font().pointSize(), kCopiedPointSize);
     const int textWidth = label->fontMetrics().horizontalAdvance(label->text());
+    // The designed 77 pixels cut the check mark off, even at 96 dots per inch.
+    QVERIFY(textWidth > kCopiedLabel.box.width());
     QVERIFY(label->contentsRect().width() >= textWidth);
     // Its right edge stays where it was designed; it grows to the left, short of Redo.
     const QRect box(label->mapTo(window->centralWidget(), QPoint()), label->size());
