@@ -29,6 +29,8 @@ packages=(
     x11-utils
     # preview tests: librsvg's renderer is the reference drawing of MathJax's SVG
     librsvg2-bin
+    # the accessibility test: the AT-SPI bus and registry, its Python client, a session bus
+    at-spi2-core python3-pyatspi dbus-x11
 )
 
 # The preview's helper runs on Node.js 18 or newer; a Node already on PATH serves, else

@@ -5,6 +5,7 @@
 #include "about/poem.h"
 #include "windowfixture.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
@@ -105,6 +106,7 @@ private slots:
     void iconIsLoadedOnce();
     void pressOnTheCanvasShowsThePoem();
     void pressOnALabelShowsNothing();
+    void keyboardAndScreenReader();
     void poemText();
 };
 
@@ -137,10 +139,10 @@ void TestAbout::windowSettings() {
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
     QVERIFY(std::abs(window->geometry().center().x() - available.center().x()) <= 1);
     QVERIFY(std::abs(window->geometry().center().y() - available.center().y()) <= 1);
-    // Nothing in it takes the keyboard focus.
-    for (QWidget* control :
-         QList<QWidget*>{window->Label1(), window->Label4(), window->Canvas1(), window->Label5()})
+    // Only the icon takes the keyboard focus.
+    for (QWidget* control : QList<QWidget*>{window->Label1(), window->Label4(), window->Label5()})
         QCOMPARE(control->focusPolicy(), Qt::NoFocus);
+    QCOMPARE(window->Canvas1()->focusPolicy(), Qt::StrongFocus);
     closeAbout(window);
 }
 
@@ -279,6 +281,32 @@ void TestAbout::pressOnALabelShowsNothing() {
     QTest::qWait(100);
     QVERIFY(watchdog.texts.isEmpty());
     closeAbout(window);
+}
+
+void TestAbout::keyboardAndScreenReader() {
+    AboutWindow* window = openAbout();
+    QApplication::setActiveWindow(window);
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    // The focus starts on the icon; Return and Space open the poem, other keys do nothing.
+    QCOMPARE(QApplication::focusWidget(), window->Canvas1());
+    const QString poem = about::poemText().replace(u'\r', u'\n');
+    ModalWatchdog watchdog({poem, poem});
+    QTest::keyClick(window->windowHandle(), Qt::Key_Return);
+    QTest::keyClick(window->windowHandle(), Qt::Key_Space);
+    QTest::keyClick(window->windowHandle(), Qt::Key_A);
+    QCOMPARE(watchdog.texts, watchdog.expected());
+    // A screen reader gets the icon's name and the window's text.
+    QAccessibleInterface* icon = QAccessible::queryAccessibleInterface(window->Canvas1());
+    QCOMPARE(icon->text(QAccessible::Name), QStringLiteral("Formulox icon"));
+    QVERIFY(!icon->text(QAccessible::Description).isEmpty());
+    const QString text =
+        QAccessible::queryAccessibleInterface(window)->text(QAccessible::Description);
+    for (QLabel* label : {window->Label1(), window->Label4(), window->Label5()})
+        QVERIFY2(text.contains(label->text()), qPrintable(text));
+    // Escape closes it.
+    QPointer<AboutWindow> closing(window);
+    QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
+    QTRY_VERIFY(closing.isNull());
 }
 
 void TestAbout::poemText() {

@@ -49,7 +49,10 @@ void verifyBoxes(MainWindow& window, QSize content) {
     for (const StripButton& button : kStripButtons)
         expect(button.control.name, button.control.box, button.control.anchors, kStrip.box,
                kStrip.anchors);
-    expect(kCopiedLabel.name, kCopiedLabel.box, kCopiedLabel.anchors, kStrip.box, kStrip.anchors);
+    // The label is as wide as its text, growing to the left of its box.
+    expect(kCopiedLabel.name,
+           widenedLeftward(kCopiedLabel.box, window.CopiedLabel()->sizeHint().width()),
+           kCopiedLabel.anchors, kStrip.box, kStrip.anchors);
     for (int page = 0; page < kPageCount; ++page) {
         window.TabPanel1()->setCurrentIndex(page);
         for (const PaletteKey& key : kPaletteKeys) {
@@ -114,7 +117,11 @@ void TestMainWindow::controlsAtTheirBoxes() {
     verifyBoxes(*window, kDesignSize + QSize(100, 100));
     // Spot checks of the figures as written, independent of the anchoring code.
     QCOMPARE(boxInWindow(*window, window->Button32()), QRect(631, 100, 138, 20));
-    QCOMPARE(boxInWindow(*window, window->CopiedLabel()), QRect(543, 95, 77, 33));
+    const QRect copied = boxInWindow(*window, window->CopiedLabel());
+    QCOMPARE(copied.right(), 543 + 77 - 1);
+    QCOMPARE(copied.top(), 95);
+    QCOMPARE(copied.height(), 33);
+    QVERIFY(copied.width() >= 77);
     QCOMPARE(boxInWindow(*window, window->TabPanel1()), QRect(20, 401, 745, 199));
     QCOMPARE(boxInWindow(*window, window->Outputfield()), QRect(0, 0, 781, 85));
     resizeContent(*window, kMinimumSize);

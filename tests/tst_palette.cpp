@@ -1,7 +1,6 @@
 // The whole palette in the real main window: which buttons the keypad and each page hold and
 // show, what every press inserts, the keyboard focus order of every page, what a screen reader
 // is told, and real glyphs for every caption.
-#include "editor/expression.h"
 #include "palette/palettetable.h"
 #include "palette/windowlayout.h"
 #include "windowfixture.h"
@@ -265,13 +264,13 @@ void TestPalette::everyButtonCanBeSpoken() {
         const QString name = button->text(QAccessible::Name);
         static const QRegularExpression words(QStringLiteral("^[A-Za-z0-9][A-Za-z0-9 ,]*$"));
         QVERIFY2(words.match(name).hasMatch(), qPrintable(objectNameOf(key.name) + u' ' + name));
-        // The description gives the LaTeX, each placeholder mark read as a word.
+        // The description says in words what the button inserts.
         const QString description = button->text(QAccessible::Description);
-        QVERIFY2(!description.contains(u'\u20DE'), key.name.data());
-        QString latex = key.snippet.toString().remove(editor::kPlaceholderMark.toString());
-        latex.remove(u' ');
-        const QString read = QString(description).remove(u' ').remove(QStringLiteral("blank"));
-        QVERIFY2(read.contains(latex), qPrintable(objectNameOf(key.name) + u' ' + description));
+        QCOMPARE(description, describeSnippet(key.snippet));
+        static const QRegularExpression markup(QStringLiteral("[\\\\{}^_\u20DE]"));
+        QVERIFY2(description.startsWith(QStringLiteral("Inserts ")) &&
+                     !markup.match(description).hasMatch(),
+                 qPrintable(objectNameOf(key.name) + u' ' + description));
     }
 }
 

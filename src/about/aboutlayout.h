@@ -27,6 +27,10 @@ inline constexpr layout::Edges kAnchors = layout::kLeft | layout::kTop;
 inline constexpr ControlBox kLabel1{"Label1", {174, -34, 260, 130}, kAnchors};
 inline constexpr ControlBox kLabel4{"Label4", {155, 131, 192, 24}, kAnchors};
 inline constexpr ControlBox kCanvas1{"Canvas1", {20, 20, 135, 135}, kAnchors};
+// The icon as a screen reader presents it; it takes the focus, and Return or Space opens the
+// poem as a click does.
+inline constexpr QStringView kCanvasSpoken = u"Formulox icon";
+inline constexpr QStringView kCanvasDescription = u"Press Return or Space to read a short poem";
 inline constexpr ControlBox kLabel5{"Label5", {174, 56, 260, 84}, kAnchors};
 
 // Label1 reads "Formulox v" and the major and minor version.

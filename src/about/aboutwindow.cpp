@@ -19,7 +19,8 @@
 namespace formulox::about {
 namespace {
 
-// A drawing surface that hands its paint and mouse-press events to its window.
+// A drawing surface that hands its paint events, mouse presses and Return or Space presses to
+// its window.
 class Canvas : public QWidget {
 public:
     using QWidget::QWidget;
@@ -33,6 +34,17 @@ protected:
         paint(painter);
     }
     void mousePressEvent(QMouseEvent* event) override { event->setAccepted(mouseDown()); }
+    void keyPressEvent(QKeyEvent* event) override {
+        const bool press = event->modifiers() == Qt::NoModifier &&
+                           (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
+                            event->key() == Qt::Key_Space);
+        if (!press) {
+            QWidget::keyPressEvent(event);
+            return;
+        }
+        mouseDown();
+        event->accept();
+    }
 };
 
 } // namespace
@@ -86,7 +98,9 @@ void AboutWindow::CreateControls() {
 
     auto* canvas = new Canvas(this);
     canvas->setObjectName(layout::objectNameOf(kCanvas1.name));
-    canvas->setFocusPolicy(Qt::NoFocus);
+    canvas->setFocusPolicy(Qt::StrongFocus);
+    canvas->setAccessibleName(kCanvasSpoken.toString());
+    canvas->setAccessibleDescription(kCanvasDescription.toString());
     anchors_->anchor(canvas, this, kCanvas1.box, kCanvas1.anchors);
     canvas->paint = [this](QPainter& painter) { Canvas1_Paint(painter); };
     canvas->mouseDown = [this] { return Canvas1_MouseDown(); };
@@ -95,6 +109,20 @@ void AboutWindow::CreateControls() {
     label5_ = createLabel(kLabel5, kDescription.toString());
     label5_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label5_->setWordWrap(true);
+
+    // A screen reader reads the window's text when the window opens, and the focus starts on
+    // the icon.
+    setAccessibleDescription(
+        QStringList{label1_->text(), label5_->text(), label4_->text()}.join(u' '));
+    canvas1_->setFocus();
+}
+
+void AboutWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 QLabel* AboutWindow::createLabel(const layout::ControlBox& control, const QString& text) {

@@ -8,6 +8,7 @@
 
 #include <QWidget>
 
+class QKeyEvent;
 class QLabel;
 class QPainter;
 
@@ -27,6 +28,10 @@ public:
     QLabel* Label4() const { return label4_; }
     QWidget* Canvas1() const { return canvas1_; }
     QLabel* Label5() const { return label5_; }
+
+protected:
+    // Escape closes the window.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     AboutWindow();

@@ -1,7 +1,10 @@
 #include "app/mainwindow.h"
 
 #include "about/aboutwindow.h"
+#include "app/fieldfocus.h"
+#include "app/statuslabel.h"
 #include "editor/expressionfield.h"
+#include "editor/spoken.h"
 #include "layout/anchors.h"
 #include "layout/controlstyle.h"
 #include "menus/fieldcommands.h"
@@ -14,6 +17,8 @@
 #include "palette/windowlayout.h"
 #include "preview/previewpanel.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QFrame>
@@ -36,6 +41,17 @@ const QString kPlaceholderWarning = QStringLiteral(
     "The  \u20DE character is just a place holder. Replace the  \u20DE with your desired "
     "mathematical expression");
 
+// The refusal, with a description that names the placeholder mark in words for speech engines
+// that drop U+20DE.
+void warnOfPlaceholder(QWidget* parent) {
+    QMessageBox box(QMessageBox::Information, QString(), kPlaceholderWarning, QMessageBox::Ok,
+                    parent);
+    box.setAccessibleDescription(
+        QString(kPlaceholderWarning)
+            .replace(QStringLiteral("  \u20DE"), QStringLiteral(" placeholder square")));
+    box.exec();
+}
+
 // The strip: a flat fill with a one-pixel border, in fixed colours.
 class FilledRectangle : public QFrame {
 public:
@@ -46,6 +62,18 @@ protected:
         QPainter painter(this);
         painter.fillRect(rect(), QColor::fromRgb(kStripBorder));
         painter.fillRect(rect().adjusted(1, 1, -1, -1), QColor::fromRgb(kStripFill));
+        // The focused button gets a ring that stands out from the blue; the platform's own
+        // focus frame does not.
+        for (auto* button : findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly)) {
+            if (!button->hasFocus())
+                continue;
+            const int gap = 1;
+            const int outer = gap + kStripFocusRingWidth;
+            painter.fillRect(button->geometry().adjusted(-outer, -outer, outer, outer),
+                             QColor::fromRgb(kStripFocusRing));
+            painter.fillRect(button->geometry().adjusted(-gap, -gap, gap, gap),
+                             QColor::fromRgb(kStripFill));
+        }
     }
 };
 
@@ -82,9 +110,24 @@ void MainWindow::CreateControls() {
     CreateStrip(content);
     palette_ = new PalettePanel(content, *anchors_);
     connect(palette_, &PalettePanel::snippetChosen, this, &MainWindow::MainTextProcess);
+    connect(palette_, &PalettePanel::keyInserted, this, [this](QStringView spoken) {
+        announcer_->announce(editor::announce::inserted(spoken));
+    });
     palette_->setFocusOrder(content);
     // The live preview lives in the gap between the keypad and the tab panel.
     preview_ = new preview::PreviewPanel(content, outputfield_);
+
+    announcer_ = new StatusLabel(content);
+    announcer_->setObjectName(QStringLiteral("Announcer"));
+    announcer_->setGeometry(0, 0, 0, 0);
+
+    auto* fieldFocus = new FieldFocus(outputfield_, this);
+    for (QWidget* key : palette_->keys())
+        fieldFocus->watch(key);
+    for (QWidget* button : {clearButton_, undoButton_, reDoButton_, button32_})
+        fieldFocus->watch(button);
+    // Typing goes into the expression from the start.
+    outputfield_->setFocus();
 }
 
 void MainWindow::CreateField(QWidget* content) {
@@ -106,6 +149,8 @@ void MainWindow::CreateField(QWidget* content) {
     outputfield_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     outputfield_->setLineWrapMode(QTextEdit::WidgetWidth);
     outputfield_->enableSystemSpellChecking();
+    outputfield_->setAccessibleName(kOutputfieldSpoken.toString());
+    outputfield_->setAccessibleDescription(kOutputfieldDescription.toString());
     anchors_->anchor(outputfield_, content, kOutputfield.box, kOutputfield.anchors);
     connect(outputfield_, &editor::ExpressionField::expressionChanged, this,
             &MainWindow::Outputfield_TextChanged);
@@ -138,16 +183,28 @@ void MainWindow::CreateStrip(QWidget* content) {
         connect(button, &QPushButton::clicked, this, wiring[i].handler);
         *wiring[i].member = button;
     }
+    connect(qApp, &QApplication::focusChanged, rectangle1_, [this](QWidget* from, QWidget* to) {
+        if ((from && from->parentWidget() == rectangle1_) ||
+            (to && to->parentWidget() == rectangle1_))
+            rectangle1_->update();
+    });
 
-    copiedLabel_ = new QLabel(kCopiedText.toString(), rectangle1_);
+    copiedLabel_ = new StatusLabel(rectangle1_);
+    copiedLabel_->setText(kCopiedText.toString());
+    copiedLabel_->setSpoken(kCopiedSpoken.toString());
     copiedLabel_->setObjectName(layout::objectNameOf(kCopiedLabel.name));
     QPalette colours = copiedLabel_->palette();
     colours.setColor(QPalette::WindowText, QColor::fromRgb(kCopiedTextColour));
     copiedLabel_->setPalette(colours);
     copiedLabel_->setFont(systemFontAt(kCopiedPointSize));
-    copiedLabel_->setTextInteractionFlags(Qt::NoTextInteraction);
-    anchors_->anchor(copiedLabel_, rectangle1_, kCopiedLabel.box, kCopiedLabel.anchors);
+    // As wide as its text at this screen's resolution, so the check mark always shows.
+    const QRect copiedBox = widenedLeftward(kCopiedLabel.box, copiedLabel_->sizeHint().width());
+    anchors_->anchor(copiedLabel_, rectangle1_, copiedBox, kCopiedLabel.anchors);
     copiedLabel_->hide();
+}
+
+QLabel* MainWindow::CopiedLabel() const {
+    return copiedLabel_;
 }
 
 QTabWidget* MainWindow::TabPanel1() const {
@@ -199,23 +256,27 @@ void MainWindow::MainTextProcess(QStringView snippet) {
 void MainWindow::CopyMethod() {
     const QString text = outputfield_->expression();
     if (editor::containsPlaceholder(text)) {
-        QMessageBox::information(this, QString(), kPlaceholderWarning);
+        warnOfPlaceholder(this);
         return;
     }
     copiedLabel_->show();
+    announcer_->announce(editor::announce::copied());
     QGuiApplication::clipboard()->setText(text);
 }
 
 void MainWindow::clearButton_Pressed() {
     Mirror(session_.clear());
+    announcer_->announce(editor::announce::cleared());
 }
 
 void MainWindow::UndoButton_Pressed() {
     Mirror(session_.undo());
+    announcer_->announce(editor::announce::undone(outputfield_->expression()));
 }
 
 void MainWindow::ReDoButton_Pressed() {
     Mirror(session_.redo());
+    announcer_->announce(editor::announce::redone(outputfield_->expression()));
 }
 
 void MainWindow::Button32_Pressed() {
@@ -266,6 +327,7 @@ bool MainWindow::SetFormula_Action(QStringView formula) {
     // A formula command never shows the confirmation, even when the text stays the same.
     copiedLabel_->hide();
     QGuiApplication::clipboard()->setText(text);
+    announcer_->announce(editor::announce::formulaCopied(text));
     return true;
 }
 

@@ -8,7 +8,8 @@
 //   clearButton, UndoButton, ReDoButton
 //                 the strip's Clear, Undo and Redo buttons
 //   Button32      the strip's "Copy to Clipboard" button
-//   CopiedLabel   the strip's "Copied" confirmation
+//   CopiedLabel   the strip's "Copied" confirmation, a status for screen readers
+//   Announcer     an unseen status through which screen readers hear what each command did
 //   TabPanel1     the tab panel of the five palette pages
 //   equalButton, Button1 ... Button132
 //                 the 128 palette buttons of the keypad and the pages
@@ -18,6 +19,7 @@
 //     shows; the window hands it each event and mirrors the result in the field;
 //   - palette::PalettePanel builds the palette and reports each press as a snippet;
 //   - layout::Anchors keeps every control at its design box as the window resizes;
+//   - FieldFocus brings the keyboard focus back to the field (Escape on a button, Ctrl+L);
 //   - the menu bar reports each chosen item by name; the window routes it to the command bound
 //     under that name (menus::CommandRouter), the Edit menu's text commands included
 //     (menus/fieldcommands.h).
@@ -50,6 +52,8 @@ namespace preview {
 class PreviewPanel;
 }
 
+class StatusLabel;
+
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -57,7 +61,8 @@ public:
     explicit MainWindow(menus::MainMenuBar* bar, QWidget* parent = nullptr);
 
     editor::ExpressionField* Outputfield() const { return outputfield_; }
-    QLabel* CopiedLabel() const { return copiedLabel_; }
+    QLabel* CopiedLabel() const;
+    StatusLabel* Announcer() const { return announcer_; }
     QFrame* Rectangle1() const { return rectangle1_; }
     QTabWidget* TabPanel1() const;
     QPushButton* clearButton() const { return clearButton_; }
@@ -116,7 +121,8 @@ private:
     menus::CommandRouter menuCommands_;
     editor::ExpressionField* outputfield_ = nullptr;
     QFrame* rectangle1_ = nullptr;
-    QLabel* copiedLabel_ = nullptr;
+    StatusLabel* copiedLabel_ = nullptr;
+    StatusLabel* announcer_ = nullptr;
     QPushButton* clearButton_ = nullptr;
     QPushButton* undoButton_ = nullptr;
     QPushButton* reDoButton_ = nullptr;

@@ -38,6 +38,11 @@ constexpr QRect anchoredRect(QRect design, QSize designParent, QSize parent, Edg
     return QRect(x, y, w, h);
 }
 
+// `box` made `width` wide if that is wider, keeping its right edge: it grows to the left.
+constexpr QRect widenedLeftward(QRect box, int width) {
+    return width > box.width() ? QRect(box.right() + 1 - width, box.y(), width, box.height()) : box;
+}
+
 // A named control at a design box (window coordinates at the design size), anchored to the
 // edges of its parent.
 struct ControlBox {

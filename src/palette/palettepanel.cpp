@@ -14,6 +14,7 @@ namespace formulox::palette {
 PalettePanel::PalettePanel(QWidget* content, layout::Anchors& anchors) : QObject(content) {
     tabPanel_ = new QTabWidget(content);
     tabPanel_->setObjectName(layout::objectNameOf(kTabPanel.name));
+    tabPanel_->setAccessibleName(kTabPanelSpoken.toString());
     anchors.addReference(tabPanel_, content, kTabPanel.box, kTabPanel.anchors);
     QList<QWidget*> pages;
     for (QStringView caption : kTabCaptions.split(u'\r')) {
@@ -34,8 +35,11 @@ PalettePanel::PalettePanel(QWidget* content, layout::Anchors& anchors) : QObject
         button->setAccessibleName(key.spoken.toString());
         button->setAccessibleDescription(describeSnippet(key.snippet));
         anchors.anchor(button, key.page == 0 ? content : tabPanel_, key.box, kPaletteAnchors);
-        connect(button, &QToolButton::clicked, this,
-                [this, &key] { emit snippetChosen(key.snippet); });
+        connect(button, &QToolButton::clicked, this, [this, &key] {
+            emit snippetChosen(key.snippet);
+            emit keyInserted(key.spoken);
+        });
+        keys_.append(button);
     }
     tabPanel_->setCurrentIndex(0);
 }

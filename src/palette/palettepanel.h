@@ -7,6 +7,7 @@
 // tables say.
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QStringView>
 
@@ -26,6 +27,8 @@ public:
     PalettePanel(QWidget* content, layout::Anchors& anchors);
 
     QTabWidget* tabPanel() const { return tabPanel_; }
+    // The 128 palette buttons, in table order.
+    const QList<QWidget*>& keys() const { return keys_; }
 
     // Chains the keyboard focus through the controls of `content` in the window's focus order:
     // keypad buttons, the expression field and the strip, the tab bar and the pages' buttons.
@@ -34,9 +37,12 @@ public:
 signals:
     // A palette button was pressed; `snippet` lives as long as the program.
     void snippetChosen(QStringView snippet);
+    // Follows snippetChosen() once the snippet is in; `spoken` is the button's spoken name.
+    void keyInserted(QStringView spoken);
 
 private:
     QTabWidget* tabPanel_ = nullptr;
+    QList<QWidget*> keys_;
 };
 
 } // namespace formulox::palette

@@ -1,15 +1,23 @@
 #include "palette/palettetable.h"
 
-#include "editor/expression.h"
+#include "editor/spoken.h"
 
 #include <QString>
 
 namespace formulox::palette {
 
 QString describeSnippet(QStringView snippet) {
-    QString latex = snippet.toString();
-    latex.replace(editor::kPlaceholderMark.toString(), QStringLiteral(" blank "));
-    return QStringLiteral("Inserts the LaTeX %1").arg(latex.trimmed());
+    static constexpr QStringView kNumbers[] = {u"no", u"one", u"two", u"three", u"four"};
+    const qsizetype blanks = editor::placeholderCount(snippet);
+    QString description = QStringLiteral("Inserts ") + editor::spokenLatex(snippet);
+    if (blanks == 1)
+        description += QStringLiteral(", with one empty slot");
+    else if (blanks > 1)
+        description +=
+            QStringLiteral(", with %1 empty slots")
+                .arg(blanks < qsizetype(std::size(kNumbers)) ? kNumbers[blanks].toString()
+                                                             : QString::number(blanks));
+    return description;
 }
 
 } // namespace formulox::palette

@@ -183,8 +183,8 @@ static_assert(kPaletteKeys.size() == 128);
 static_assert(keyCountOn(0) == 33 && keyCountOn(1) == 28 && keyCountOn(2) == 12 &&
               keyCountOn(3) == 18 && keyCountOn(4) == 16 && keyCountOn(5) == 21);
 
-// The accessible description of a button: the LaTeX it inserts, with each placeholder mark
-// read as a blank.
+// The accessible description of a button: what it inserts, read as words, and how many empty
+// slots that leaves to fill in.
 QString describeSnippet(QStringView snippet);
 
 } // namespace formulox::palette

@@ -22,8 +22,14 @@ inline constexpr QSize kMaximumSize{32000, 32000};
 inline constexpr QStringView kWindowTitle = u"Formulox";
 
 inline constexpr ControlBox kOutputfield{"Outputfield", {0, 0, 681, 85}, kLeft | kTop | kRight};
+// What a screen reader calls the field and tells about it.
+inline constexpr QStringView kOutputfieldSpoken = u"Expression";
+inline constexpr QStringView kOutputfieldDescription =
+    u"The LaTeX expression you are composing. Type here or insert symbols from the palette; "
+    u"Control L brings you back here from anywhere in the window.";
 inline constexpr ControlBox kStrip{"Rectangle1", {0, 87, 681, 45}, kLeft | kTop | kRight};
 inline constexpr ControlBox kTabPanel{"TabPanel1", {20, 301, 645, 199}, kLeft | kRight | kBottom};
+inline constexpr QStringView kTabPanelSpoken = u"Palette pages";
 // Keypad and page buttons are anchored to the left and top of their parent.
 inline constexpr Edges kPaletteAnchors = kLeft | kTop;
 
@@ -38,9 +44,12 @@ inline constexpr std::array kStripButtons{
     StripButton{{"ReDoButton", {228, 100, 80, 20}, kLeft | kBottom}, u"Redo"},
     StripButton{{"Button32", {531, 100, 138, 20}, kRight | kBottom}, u"Copy to Clipboard"},
 };
+// The label's box is the least it gets: it grows to the left until its whole text shows.
 inline constexpr ControlBox kCopiedLabel{"CopiedLabel", {443, 95, 77, 33}, kTop | kRight};
 // "Copied", a space, U+2714 HEAVY CHECK MARK and U+FE0E (text presentation).
 inline constexpr QStringView kCopiedText = u"Copied \u2714\uFE0E";
+// What a screen reader says for it.
+inline constexpr QStringView kCopiedSpoken = u"Copied";
 
 // Tab captions, one text with a carriage return between captions.
 inline constexpr QStringView kTabCaptions =
@@ -51,6 +60,9 @@ inline constexpr QRgb kFieldText = 0xFF000000;
 inline constexpr QRgb kStripFill = 0xFF0065B3;
 inline constexpr QRgb kStripBorder = 0xFF005493;
 inline constexpr QRgb kCopiedTextColour = 0xFF94BCD5;
+// The ring the strip draws around its focused button: white on the strip's fill is about 6:1.
+inline constexpr QRgb kStripFocusRing = 0xFFFFFFFF;
+inline constexpr int kStripFocusRingWidth = 2;
 
 inline constexpr int kFieldPointSize = 18;
 inline constexpr int kCopiedPointSize = 16;

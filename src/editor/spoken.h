@@ -1,0 +1,32 @@
+// What a screen reader says about the expression and about each command: LaTeX read as words
+// for the common constructs, and the short messages announced after a command.
+//
+// spokenLatex() reads \frac{a}{b} as "a over b", ^{2} as "squared", \vec{v} as "vector v",
+// Greek letters by name and the placeholder mark as "blank". Text it has no words for (letters,
+// digits, = and the like) is kept as it is, so nothing is ever dropped.
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+namespace formulox::editor {
+
+QString spokenLatex(QStringView latex);
+
+// How many placeholder marks the text holds.
+qsizetype placeholderCount(QStringView text);
+
+// The messages announced after a command.
+namespace announce {
+// A palette button named `spokenName` inserted its snippet.
+QString inserted(QStringView spokenName);
+QString cleared();
+// Undo or Redo now shows `text`.
+QString undone(QStringView text);
+QString redone(QStringView text);
+// A formula command replaced the expression with `formula` and copied it.
+QString formulaCopied(QStringView formula);
+QString copied();
+} // namespace announce
+
+} // namespace formulox::editor

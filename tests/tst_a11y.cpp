@@ -1,0 +1,231 @@
+// Keyboard and screen-reader use of the main window: where the focus starts and how it comes
+// back to the field, the focus ring on the strip, the names and announcements a screen reader
+// gets, and the confirmation label showing its whole text.
+#include "app/statuslabel.h"
+#include "editor/spoken.h"
+#include "menus/formulas.h"
+#include "palette/windowlayout.h"
+#include "windowfixture.h"
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTabBar>
+#include <QTabWidget>
+#include <cmath>
+
+using namespace formulox;
+using namespace formulox::palette;
+using formulox::testing::openWindow;
+using formulox::testing::typeText;
+
+namespace {
+
+// Relative luminance and contrast ratio as WCAG defines them.
+double luminance(QColor colour) {
+    const auto channel = [](double c) {
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) +
+           0.0722 * channel(colour.blueF());
+}
+
+double contrast(QColor a, QColor b) {
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// What a screen reader reads for the window's announcing status now. (The offscreen platform
+// has no accessibility bridge, so the events themselves are checked through AT-SPI, in
+// tests/a11y.)
+QString announced(const MainWindow& window) {
+    return QAccessible::queryAccessibleInterface(window.Announcer())->text(QAccessible::Name);
+}
+
+// Presses the key on whatever has the keyboard focus, as the keyboard does.
+void press(MainWindow& window, Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+    QTest::keyClick(window.windowHandle(), key, modifiers);
+}
+
+} // namespace
+
+class TestA11y : public QObject {
+    Q_OBJECT
+private slots:
+    void focusStartsInTheField();
+    void keyboardPressesKeepTheFocus_data();
+    void keyboardPressesKeepTheFocus();
+    void escapeReturnsToTheField_data();
+    void escapeReturnsToTheField();
+    void controlLReturnsToTheField();
+    void stripShowsItsFocusedButton();
+    void copiedLabelShowsItsWholeText();
+    void fieldAndStatusesAreNamed();
+    void commandsAreAnnounced();
+    void refusalNamesThePlaceholderInWords();
+};
+
+void TestA11y::focusStartsInTheField() {
+    auto window = openWindow();
+    QCOMPARE(QApplication::focusWidget(), window->Outputfield());
+    for (char key : {'v', '='})
+        QTest::keyClick(window->windowHandle(), key);
+    QCOMPARE(window->Outputfield()->expression(), QStringLiteral("v="));
+}
+
+void TestA11y::keyboardPressesKeepTheFocus_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("twice");
+    QTest::newRow("keypad") << "Button104"
+                            << "xx";
+    QTest::newRow("page") << "Button86"
+                          << "\\alpha\\alpha";
+    QTest::newRow("strip") << "UndoButton"
+                           << "";
+}
+
+void TestA11y::keyboardPressesKeepTheFocus() {
+    QFETCH(QString, button);
+    QFETCH(QString, twice);
+    auto window = openWindow();
+    typeText(window->Outputfield(), QStringLiteral("a"));
+    QWidget* target = window->control(button);
+    target->setFocus(Qt::TabFocusReason);
+    press(*window, Qt::Key_Space);
+    press(*window, Qt::Key_Space);
+    QCOMPARE(QApplication::focusWidget(), target);
+    QCOMPARE(window->Outputfield()->expression(), twice.isEmpty() ? twice : u'a' + twice);
+}
+
+void TestA11y::escapeReturnsToTheField_data() {
+    QTest::addColumn<QString>("button");
+    for (const char* name : {"Button1", "Button82", "Button46", "clearButton", "Button32"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void TestA11y::escapeReturnsToTheField() {
+    QFETCH(QString, button);
+    auto window = openWindow();
+    auto* field = window->Outputfield();
+    typeText(field, QStringLiteral("v = d/t"));
+    field->setSelection(4, 1);
+    window->control(button)->setFocus(Qt::TabFocusReason);
+    press(*window, Qt::Key_Escape);
+    QCOMPARE(QApplication::focusWidget(), field);
+    QCOMPARE(field->selectionStart(), 4);
+    QCOMPARE(field->selectionLength(), 1);
+    QCOMPARE(field->expression(), QStringLiteral("v = d/t"));
+}
+
+void TestA11y::controlLReturnsToTheField() {
+    auto window = openWindow();
+    auto* field = window->Outputfield();
+    typeText(field, QStringLiteral("abc"));
+    field->setSelection(1, 0);
+    for (QWidget* from : {window->control(QStringLiteral("Button9")),
+                          static_cast<QWidget*>(window->TabPanel1()->tabBar()),
+                          static_cast<QWidget*>(window->ReDoButton())}) {
+        from->setFocus(Qt::TabFocusReason);
+        press(*window, Qt::Key_L, Qt::ControlModifier);
+        QCOMPARE(QApplication::focusWidget(), field);
+        QCOMPARE(field->selectionStart(), 1);
+    }
+    QCOMPARE(field->expression(), QStringLiteral("abc"));
+}
+
+void TestA11y::stripShowsItsFocusedButton() {
+    auto window = openWindow();
+    QWidget* strip = window->Rectangle1();
+    const QColor fill = QColor::fromRgb(kStripFill);
+    for (QAbstractButton* button :
+         {window->clearButton(), window->UndoButton(), window->ReDoButton(), window->Button32()}) {
+        // Just left of the button, halfway down.
+        const QPoint beside(button->geometry().left() - 2, button->geometry().center().y());
+        QCOMPARE(strip->grab().toImage().pixelColor(beside), fill);
+        button->setFocus(Qt::TabFocusReason);
+        const QColor ring = strip->grab().toImage().pixelColor(beside);
+        QVERIFY2(contrast(ring, fill) >= 3.0, qPrintable(ring.name()));
+        window->Outputfield()->setFocus();
+        QCOMPARE(strip->grab().toImage().pixelColor(beside), fill);
+    }
+}
+
+void TestA11y::copiedLabelShowsItsWholeText() {
+    auto window = openWindow();
+    QLabel* label = window->CopiedLabel();
+    window->Button32()->click();
+    QVERIFY(label->isVisible());
+    QCOMPARE(label->text(), kCopiedText.toString());
+    QCOMPARE(label->font().pointSize(), kCopiedPointSize);
+    const int textWidth = label->fontMetrics().horizontalAdvance(label->text());
+    // The designed 77 pixels cut the check mark off, even at 96 dots per inch.
+    QVERIFY(textWidth > kCopiedLabel.box.width());
+    QVERIFY(label->contentsRect().width() >= textWidth);
+    // Its right edge stays where it was designed; it grows to the left, short of Redo.
+    const QRect box(label->mapTo(window->centralWidget(), QPoint()), label->size());
+    QCOMPARE(box.right(), kCopiedLabel.box.right());
+    QVERIFY(box.left() > window->ReDoButton()->mapTo(window->centralWidget(), QPoint()).x() +
+                             window->ReDoButton()->width());
+    QVERIFY(box.left() <= kCopiedLabel.box.left());
+}
+
+void TestA11y::fieldAndStatusesAreNamed() {
+    auto window = openWindow();
+    QAccessibleInterface* field = QAccessible::queryAccessibleInterface(window->Outputfield());
+    QCOMPARE(field->text(QAccessible::Name), QStringLiteral("Expression"));
+    QVERIFY(!field->text(QAccessible::Description).isEmpty());
+    QAccessibleInterface* copied = QAccessible::queryAccessibleInterface(window->CopiedLabel());
+    QCOMPARE(copied->role(), QAccessible::StatusBar);
+    QCOMPARE(copied->text(QAccessible::Name), QStringLiteral("Copied"));
+    QAccessibleInterface* announcer = QAccessible::queryAccessibleInterface(window->Announcer());
+    QCOMPARE(announcer->role(), QAccessible::StatusBar);
+    // Unseen, yet part of the window.
+    QVERIFY(window->Announcer()->isVisible());
+    QCOMPARE(window->Announcer()->size(), QSize(0, 0));
+}
+
+void TestA11y::commandsAreAnnounced() {
+    auto window = openWindow();
+    auto* field = window->Outputfield();
+    typeText(field, QStringLiteral("v = d/t"));
+    QCOMPARE(announced(*window), QString());
+    window->control<QAbstractButton>(QStringLiteral("Button1"))->click();
+    QCOMPARE(announced(*window), QStringLiteral("Inserted fraction with two blanks"));
+    window->UndoButton()->click();
+    QCOMPARE(announced(*window), QStringLiteral("Undone: v = d over t"));
+    window->ReDoButton()->click();
+    QCOMPARE(announced(*window), QStringLiteral("Redone: v = d over t blank over blank"));
+    window->clearButton()->click();
+    QCOMPARE(announced(*window), QStringLiteral("Cleared"));
+    window->Button32()->click();
+    QCOMPARE(announced(*window), QStringLiteral("Copied"));
+    QVERIFY(window->RunMenuCommand(menus::kFormulaGroups.front().name, 0));
+    QCOMPARE(announced(*window),
+             QStringLiteral("Formula copied: ") +
+                 editor::spokenLatex(menus::kFormulaGroups.front().formulaAt(0)));
+}
+
+void TestA11y::refusalNamesThePlaceholderInWords() {
+    auto window = openWindow();
+    window->control<QAbstractButton>(QStringLiteral("Button14"))->click();
+    QString text;
+    QString description;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        text = box->text();
+        description = box->accessibleDescription();
+        box->accept();
+    });
+    window->Button32()->click();
+    QCOMPARE(text, QString::fromUtf16(u"The  \u20DE character is just a place holder. Replace "
+                                      u"the  \u20DE with your desired mathematical expression"));
+    QCOMPARE(description, QStringLiteral("The placeholder square character is just a place "
+                                         "holder. Replace the placeholder square with your "
+                                         "desired mathematical expression"));
+}
+
+QTEST_MAIN(TestA11y)
+#include "tst_a11y.moc"

@@ -1,0 +1,112 @@
+// LaTeX read as words, the messages a screen reader announces, and the palette's descriptions,
+// without a window.
+#include "editor/spoken.h"
+#include "palette/palettetable.h"
+
+#include <QRegularExpression>
+#include <QTest>
+
+using namespace formulox;
+using editor::spokenLatex;
+
+class TestSpoken : public QObject {
+    Q_OBJECT
+private slots:
+    void latexAsWords_data();
+    void latexAsWords();
+    void announcements();
+    void paletteDescriptionsAreWords();
+};
+
+void TestSpoken::latexAsWords_data() {
+    QTest::addColumn<QString>("latex");
+    QTest::addColumn<QString>("words");
+
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("typed division") << "v = d/t"
+                                    << "v = d over t";
+    QTest::newRow("fraction") << "v = \\frac{d}{t}"
+                              << "v = d over t";
+    QTest::newRow("fraction of blanks")
+        << QString::fromUtf16(u"\\frac{ \u20DE}{ \u20DE}") << "blank over blank";
+    QTest::newRow("squared") << "x^{2}"
+                             << "x squared";
+    QTest::newRow("cubed without braces") << "x^3"
+                                          << "x cubed";
+    QTest::newRow("power") << QString::fromUtf16(u"e^{ \u20DE}") << "e to the power blank";
+    QTest::newRow("degrees") << "30^{\\circ }"
+                             << "30 degrees";
+    QTest::newRow("subscript") << "v_{o}"
+                               << "v sub o";
+    QTest::newRow("vector") << "\\vec{v}"
+                            << "vector v";
+    QTest::newRow("vector with subscript and square") << "\\vec{v^{2}_{o}}"
+                                                      << "vector v squared sub o";
+    QTest::newRow("hat") << "\\hat{i}"
+                         << "i hat";
+    QTest::newRow("greek small") << "\\theta + \\omega"
+                                 << "theta + omega";
+    QTest::newRow("greek capital") << "\\Delta x"
+                                   << "capital delta x";
+    QTest::newRow("placeholder") << QString::fromUtf16(u"\\sqrt{ \u20DE}")
+                                 << "square root of blank";
+    QTest::newRow("mark without a space is kept")
+        << QString::fromUtf16(u"x\u20DE") << QString::fromUtf16(u"x\u20DE");
+    QTest::newRow("parentheses") << QString::fromUtf16(u"\\left(  \u20DE\\right)")
+                                 << "open parenthesis blank close parenthesis";
+    QTest::newRow("limit") << QString::fromUtf16(u"\\lim_{t\\rightarrow 0} \u20DE")
+                           << "limit as t goes to 0 blank";
+    QTest::newRow("integral limits") << "\\int^{b}_{a} x dt"
+                                     << "integral to b from a x dt";
+    QTest::newRow("empty limits") << "\\int^{}_{} x"
+                                  << "integral x";
+    QTest::newRow("words for commands") << "a \\leq b \\cdot c"
+                                        << "a less than or equal to b times c";
+    QTest::newRow("percent and thin space") << "5\\% \\,"
+                                            << "5 percent thin space";
+    QTest::newRow("unknown command by its name") << "\\nabla f"
+                                                 << "nabla f";
+    QTest::newRow("formula") << "\\vec{F} = m\\vec{a}"
+                             << "vector F = m vector a";
+    QTest::newRow("unbalanced brace") << "\\frac{a"
+                                      << "a over";
+    QTest::newRow("trailing backslash") << "a\\"
+                                        << "a\\";
+}
+
+void TestSpoken::latexAsWords() {
+    QFETCH(QString, latex);
+    QFETCH(QString, words);
+    QCOMPARE(spokenLatex(latex), words);
+}
+
+void TestSpoken::announcements() {
+    namespace announce = editor::announce;
+    QCOMPARE(announce::inserted(u"fraction with two blanks"),
+             QStringLiteral("Inserted fraction with two blanks"));
+    QCOMPARE(announce::cleared(), QStringLiteral("Cleared"));
+    QCOMPARE(announce::undone(u"v = d/t"), QStringLiteral("Undone: v = d over t"));
+    QCOMPARE(announce::undone(u""), QStringLiteral("Undone: empty"));
+    QCOMPARE(announce::redone(u"x^{2}"), QStringLiteral("Redone: x squared"));
+    QCOMPARE(announce::formulaCopied(u"\\vec{F}"), QStringLiteral("Formula copied: vector F"));
+    QCOMPARE(announce::copied(), QStringLiteral("Copied"));
+}
+
+void TestSpoken::paletteDescriptionsAreWords() {
+    QCOMPARE(palette::describeSnippet(QString::fromUtf16(u"\\frac{ \u20DE}{ \u20DE}")),
+             QStringLiteral("Inserts blank over blank, with two empty slots"));
+    QCOMPARE(palette::describeSnippet(QString::fromUtf16(u"\\sqrt{ \u20DE}")),
+             QStringLiteral("Inserts square root of blank, with one empty slot"));
+    QCOMPARE(palette::describeSnippet(u"\\pi"), QStringLiteral("Inserts pi"));
+    // No LaTeX markup and no placeholder mark reaches a listener, for any button.
+    static const QRegularExpression markup(QStringLiteral("[\\\\{}^_\u20DE]"));
+    for (const palette::PaletteKey& key : palette::kPaletteKeys) {
+        const QString description = palette::describeSnippet(key.snippet);
+        QVERIFY2(!markup.match(description).hasMatch(), qPrintable(description));
+        QVERIFY2(description.size() > QStringLiteral("Inserts ").size(), key.name.data());
+    }
+}
+
+QTEST_GUILESS_MAIN(TestSpoken)
+#include "tst_spoken.moc"
