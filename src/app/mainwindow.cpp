@@ -108,6 +108,8 @@ void MainWindow::CreateField(QWidget* content) {
             &MainWindow::Outputfield_TextChanged);
     connect(outputfield_, &editor::ExpressionField::keyReleased, this,
             &MainWindow::Outputfield_KeyUp);
+    connect(outputfield_, &editor::ExpressionField::editedWithoutKeys, this,
+            &MainWindow::Outputfield_EditedWithoutKeys);
 }
 
 void MainWindow::CreateStrip(QWidget* content) {
@@ -273,6 +275,10 @@ void MainWindow::Outputfield_TextChanged() {
 
 void MainWindow::Outputfield_KeyUp(const QString&) {
     session_.keyReleased(outputfield_->expression());
+}
+
+void MainWindow::Outputfield_EditedWithoutKeys() {
+    session_.editedWithoutKeys(outputfield_->expression());
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
