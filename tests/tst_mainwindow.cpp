@@ -27,7 +27,7 @@ QRect boxInWindow(const MainWindow& window, const QWidget* widget) {
 void resizeContent(MainWindow& window, QSize content) {
     window.resize(window.size() - window.centralWidget()->size() + content);
     QTRY_COMPARE(window.centralWidget()->size(),
-                 content.expandedTo(kMinimumSize).boundedTo(kMaximumSize));
+                 content.expandedTo(kMinimumSize).boundedTo(window.centralWidget()->maximumSize()));
 }
 
 // Every control's box in window coordinates once the content area has `content` size.
@@ -127,7 +127,13 @@ void TestMainWindow::minimumSize() {
     auto window = openWindow();
     resizeContent(*window, QSize(100, 100));
     QCOMPARE(window->centralWidget()->size(), kMinimumSize);
-    QCOMPARE(window->centralWidget()->maximumSize(), kMaximumSize);
+    // At most the screens' available area, the menu bar taken off.
+    const int menuHeight = window->height() - window->centralWidget()->height();
+    QCOMPARE(window->centralWidget()->maximumSize() + QSize(0, menuHeight),
+             QGuiApplication::primaryScreen()->availableVirtualSize());
+    resizeContent(*window, QSize(30'000, 30'000));
+    QCOMPARE(window->centralWidget()->size() + QSize(0, menuHeight),
+             QGuiApplication::primaryScreen()->availableVirtualSize());
 }
 
 void TestMainWindow::fixedColoursUnderADarkPalette() {

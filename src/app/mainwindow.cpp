@@ -64,7 +64,15 @@ MainWindow::MainWindow(menus::MainMenuBar* bar, QWidget* parent) : QMainWindow(p
     // comes on top of them.
     const int menuHeight = menuBar()->isNativeMenuBar() ? 0 : menuBar()->sizeHint().height();
     centralWidget()->setMinimumSize(kMinimumSize);
-    centralWidget()->setMaximumSize(kMaximumSize);
+    const auto limitToScreens = [this, menuHeight] {
+        centralWidget()->setMaximumSize(maximumContentSize(
+            QGuiApplication::primaryScreen()->availableVirtualSize(), menuHeight));
+    };
+    limitToScreens();
+    connect(qApp, &QGuiApplication::screenAdded, this, limitToScreens);
+    connect(qApp, &QGuiApplication::screenRemoved, this, limitToScreens);
+    connect(QGuiApplication::primaryScreen(), &QScreen::availableGeometryChanged, this,
+            limitToScreens);
     const QSize initial = kDesignSize + QSize(0, menuHeight);
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
     setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, initial, available));
