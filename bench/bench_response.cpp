@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <benchmark/benchmark.h>
 #include <memory>
+#include <sys/resource.h>
 
 using namespace formulox;
 
@@ -184,6 +185,74 @@ void BM_CopyMethod(benchmark::State& state) {
         window->CopyMethod();
 }
 BENCHMARK(BM_CopyMethod)->Apply(sizes);
+
+// A paste of `size` characters of LaTeX and prose into an empty, spell-checked field, then
+// the step under test (the paste itself, Undo to the empty text, Redo back to the paste,
+// Clear). Each iteration times one call, including the layout and paint that follow it.
+enum PasteStep : int64_t { kPaste, kUndo, kRedo, kClear };
+
+void pasteStep(benchmark::State& state, PasteStep step) {
+    const QString pasted = expressionOf(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto window = windowWith(QString(), true);
+        editor::ExpressionField* field = window->Outputfield();
+        QGuiApplication::clipboard()->setText(pasted);
+        if (step != kPaste) {
+            window->RunMenuCommand(u"EditPaste", 0);
+            QApplication::processEvents();
+        }
+        if (step == kRedo) {
+            window->UndoButton_Pressed();
+            QApplication::processEvents();
+        }
+        state.ResumeTiming();
+        switch (step) {
+        case kPaste:
+            window->RunMenuCommand(u"EditPaste", 0);
+            break;
+        case kUndo:
+            window->UndoButton_Pressed();
+            break;
+        case kRedo:
+            window->ReDoButton_Pressed();
+            break;
+        case kClear:
+            window->clearButton_Pressed();
+            break;
+        }
+        field->viewport()->repaint();
+        state.PauseTiming();
+        // What is left over (spell checking in slices) runs outside the timing.
+        QApplication::processEvents();
+        window.reset();
+        state.ResumeTiming();
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_rss_mb"] = double(usage.ru_maxrss) / 1024.0;
+}
+void BM_Paste(benchmark::State& state) {
+    pasteStep(state, kPaste);
+}
+void BM_PasteUndo(benchmark::State& state) {
+    pasteStep(state, kUndo);
+}
+void BM_PasteRedo(benchmark::State& state) {
+    pasteStep(state, kRedo);
+}
+void BM_PasteClear(benchmark::State& state) {
+    pasteStep(state, kClear);
+}
+void pasteSizes(benchmark::internal::Benchmark* b) {
+    for (int64_t size : {10'000, 100'000, 1'000'000})
+        b->Arg(size);
+    b->Iterations(3)->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(BM_Paste)->Apply(pasteSizes);
+BENCHMARK(BM_PasteUndo)->Apply(pasteSizes);
+BENCHMARK(BM_PasteRedo)->Apply(pasteSizes);
+BENCHMARK(BM_PasteClear)->Apply(pasteSizes);
 
 void reportHistory(benchmark::State& state, const MainWindow& window) {
     state.counters["history_entries"] = double(window.history().size());

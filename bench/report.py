@@ -61,12 +61,15 @@ def response_tables(out, path):
     data = json.loads(path.read_text())
     times = defaultdict(list)
     counters = {}
+    peaks = {}
     for run in data["benchmarks"]:
         if run.get("run_type") != "iteration":
             continue
         name = run["run_name"]
         scale = {"ns": 1e-3, "us": 1.0, "ms": 1e3}[run["time_unit"]]
         times[name].append(run["real_time"] * scale)
+        if "peak_rss_mb" in run:
+            peaks[name] = run["peak_rss_mb"]
         for key in ("history_bytes", "history_entries"):
             if key in run:
                 counters.setdefault(name, {})[key] = run[key]
@@ -75,7 +78,7 @@ def response_tables(out, path):
     out.append("|---|---|---|")
     medians = {name: statistics.median(values) for name, values in times.items()}
     for name, values in times.items():
-        if name in counters:
+        if name in counters or name in peaks:
             continue
         growth = ""
         match = re.match(r"(.*?/)(\d+)(/.*)?$", name.replace("/iterations:50", ""))
@@ -86,6 +89,16 @@ def response_tables(out, path):
                 growth = f"{medians[name] / medians[candidates[0]]:.1f}×"
         out.append(f"| `{name.replace('/iterations:50', '')}` "
                    f"| {spread(values, micros)} | {growth} |")
+    if peaks:
+        out.append("\n### Pasted text: longest single step and peak RSS\n")
+        out.append("Goals: no step blocks the GUI thread longer than 100 ms up to 100,000 characters,")
+        out.append("1 s up to the limit of 1,000,000. Peak RSS is the process's, after the case.\n")
+        out.append("| operation | time, ms: median (min–max) | peak RSS, MB |")
+        out.append("|---|---|---|")
+        for name, peak in peaks.items():
+            shown = re.sub(r"/iterations:\d+", "", name)
+            values = [v / 1000 for v in times[name]]
+            out.append(f"| `{shown}` | {spread(values, lambda v: f'{v:.1f}')} | {peak:.0f} |")
     if counters:
         out.append("\n### Memory held by the history\n")
         out.append("| after | entries | bytes held by the texts |")

@@ -59,6 +59,7 @@ class TestCommandLine : public QObject {
     Q_OBJECT
 private slots:
     void displayIsLackingOnlyWithoutAnyOfThree();
+    void waylandNativelyWithX11ToFallBackOn();
     void optionsAreAccepted();
     void mistakesAreNamed();
     void versionIsPrinted();
@@ -75,6 +76,16 @@ void TestCommandLine::displayIsLackingOnlyWithoutAnyOfThree() {
     QVERIFY(!lacksDisplay({QStringLiteral(":0"), {}, {}}));
     QVERIFY(!lacksDisplay({{}, QStringLiteral("wayland-0"), {}}));
     QVERIFY(!lacksDisplay({{}, {}, kOffscreen}));
+}
+
+void TestCommandLine::waylandNativelyWithX11ToFallBackOn() {
+    const QString x(QStringLiteral(":0")), wayland(QStringLiteral("wayland-0"));
+    QCOMPARE(platformChoice({x, wayland, {}}), QStringLiteral("wayland;xcb"));
+    QCOMPARE(platformChoice({{}, wayland, {}}), QStringLiteral("wayland"));
+    QCOMPARE(platformChoice({x, {}, QStringLiteral("wayland")}), QStringLiteral("wayland;xcb"));
+    QCOMPARE(platformChoice({x, {}, {}}), QString());
+    QCOMPARE(platformChoice({x, wayland, QStringLiteral("xcb")}), QString());
+    QCOMPARE(platformChoice({x, wayland, kOffscreen}), QString());
 }
 
 void TestCommandLine::optionsAreAccepted() {

@@ -1,5 +1,7 @@
-// Insertion, the placeholder test and the span two texts differ in, without a window.
+// Insertion, the placeholder test, the span two texts differ in and the limits on pasted
+// content, without a window.
 #include "editor/expression.h"
+#include "editor/pastedcontent.h"
 
 #include <QTest>
 
@@ -16,6 +18,9 @@ private slots:
     void placeholder();
     void differing_data();
     void differing();
+    void htmlNesting_data();
+    void htmlNesting();
+    void sizeRefusesBeforeDecoding();
 };
 
 void TestExpression::splice_data() {
@@ -150,6 +155,43 @@ void TestExpression::differing() {
     QCOMPARE(change.inserted, inserted);
     // Replacing the span turns one text into the other.
     QCOMPARE(QString(from).replace(start, removed, to.mid(start, inserted)), to);
+}
+
+void TestExpression::htmlNesting_data() {
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<bool>("deeper");
+
+    const auto nested = [](int levels, const QString& open, const QString& close) {
+        return open.repeated(levels) + u'x' + close.repeated(levels);
+    };
+    QTest::newRow("at the depth") << nested(3, "<div>", "</div>") << false;
+    QTest::newRow("one deeper") << nested(4, "<DIV class=\"a>b\">", "</div>") << true;
+    QTest::newRow("never closed") << nested(4, "<span>", "") << true;
+    QTest::newRow("siblings") << QString("<div>a</div>").repeated(100) << false;
+    QTest::newRow("empty elements") << QString("<br><img src=x><hr/>").repeated(10) << false;
+    QTest::newRow("self-closed") << QString("<x/>").repeated(10) << false;
+    QTest::newRow("comments") << QString("<!-- <div><div><div><div> -->") << false;
+    QTest::newRow("paragraphs closed by the next")
+        << "<table><tr><td>a<td>b<tr><td>c<tr><td>d</table>" + QString("<p>a").repeated(10)
+        << false;
+    QTest::newRow("close skips unclosed inner")
+        << QString("<div><span><b></div>").repeated(10) << false;
+}
+
+void TestExpression::htmlNesting() {
+    QFETCH(QString, html);
+    QFETCH(bool, deeper);
+    QCOMPARE(formulox::editor::nestsDeeperThan(html, 3), deeper);
+}
+
+void TestExpression::sizeRefusesBeforeDecoding() {
+    using namespace formulox::editor;
+    QCOMPARE(roomFor(10, 4), kMaximumLength - 6);
+    // Three bytes of UTF-8 may be one UTF-16 unit (U+20DE), so only more than three a unit is
+    // too long for certain.
+    QVERIFY(!certainlyLongerThan(30, 10));
+    QVERIFY(certainlyLongerThan(31, 10));
+    QVERIFY(certainlyLongerThan(1, 0));
 }
 
 QTEST_GUILESS_MAIN(TestExpression)

@@ -1,8 +1,11 @@
-// Hostile input in the real main window: huge pastes and expressions, control characters,
-// clipboards with nothing usable. Nothing may crash, hang, or lose or alter a character.
+// Hostile input in the real main window: huge pastes, drops and expressions, control
+// characters, clipboards with nothing usable. Nothing may crash, hang, or lose or alter a
+// character; what does not fit is refused with everything left as it was.
+#include "editor/pastedcontent.h"
 #include "windowfixture.h"
 
 #include <QClipboard>
+#include <QDropEvent>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
@@ -10,7 +13,9 @@
 
 using namespace formulox;
 using formulox::testing::click;
+using formulox::testing::ModalWatchdog;
 using formulox::testing::openWindow;
+using formulox::testing::typeText;
 
 namespace {
 
@@ -42,45 +47,76 @@ int bigInputSize(int fullSize) {
 class TestHostile : public QObject {
     Q_OBJECT
 private slots:
-    void fiveMegabytePaste();
+    void overLimitPasteAndDropRefused();
     void millionCharacterExpression();
     void controlCharacters_data();
     void controlCharacters();
     void clipboardWithNothingToPaste();
 };
 
-void TestHostile::fiveMegabytePaste() {
+void TestHostile::overLimitPasteAndDropRefused() {
     auto window = openWindow();
     auto* field = window->Outputfield();
     field->setFocus();
-    QString line =
-        QString::fromUtf16(u"v\u00A0= \\frac{\U0001F600}{e\u0301} \u05D0\u200B \u20DE x");
-    const int size = bigInputSize(5'000'000) / 2; // two bytes a character
-    QString text;
-    QString expected;
-    while (text.size() < size) {
-        text += line + QStringLiteral("\r\n");
-        expected += line + u'\n';
-    }
-    pasteText(field, text);
-    QCOMPARE(field->expression().size(), expected.size());
-    QVERIFY(field->expression() == expected);
-    QCOMPARE(window->LastExpression().constLast(), expected);
-    // The placeholder test still runs over all of it.
-    testing::ModalWatchdog watchdog({testing::kPlaceholderRefusal});
-    click(window->Button32());
+    typeText(field, QStringLiteral("abc"));
+    field->setSelection(1, 1);
+    const QList<QString> history = window->LastExpression();
+    const auto unchanged = [&] {
+        QCOMPARE(field->expression(), QStringLiteral("abc"));
+        QCOMPARE(field->selectionStart(), 1);
+        QCOMPARE(field->selectionLength(), 1);
+        QCOMPARE(window->LastExpression(), history);
+    };
+    ModalWatchdog watchdog;
+
+    // Five megabytes: refused by their size alone.
+    const QString line =
+        QString::fromUtf16(u"v\u00A0= \\frac{\U0001F600}{e\u0301} \u05D0\u200B x\r\n");
+    pasteText(field, line.repeated(5'000'000 / line.size()));
     QTRY_COMPARE(watchdog.texts.size(), 1);
-    QVERIFY(!window->CopiedLabel()->isVisible());
+    QVERIFY(watchdog.texts.constLast().contains(QLocale::system().toString(1'000'000)));
+    unchanged();
+    QCOMPARE(QGuiApplication::clipboard()->text().size(),
+             line.repeated(5'000'000 / line.size()).size());
+
+    // One unit more than fits in place of the selection: refused after counting.
+    const qsizetype fits = editor::kMaximumLength - 2;
+    pasteText(field, QString(fits + 1, u'x'));
+    QTRY_COMPARE(watchdog.texts.size(), 2);
+    QVERIFY(watchdog.texts.constLast().contains(QLocale::system().toString(fits + 1)));
+    unchanged();
+
+    // A drop from another program is refused before it is accepted.
+    QMimeData dragged;
+    dragged.setText(QString(fits + 2, u'x'));
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction | Qt::MoveAction, &dragged, Qt::LeftButton,
+                    Qt::NoModifier);
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction | Qt::MoveAction, &dragged, Qt::LeftButton,
+                          Qt::NoModifier);
+    QApplication::sendEvent(field->viewport(), &enter);
+    QApplication::sendEvent(field->viewport(), &drop);
+    QVERIFY(!drop.isAccepted());
+    QTRY_COMPARE(watchdog.texts.size(), 3);
+    unchanged();
+
+    // Exactly as much as fits, three bytes of UTF-8 a unit.
+    pasteText(field, QString(fits, u'\u20DE'));
+    QCOMPARE(field->expression().size(), editor::kMaximumLength);
+    QCOMPARE(window->LastExpression().constLast(), field->expression());
+    QCOMPARE(watchdog.texts.size(), 3);
+    // The three refusals were checked one by one above.
+    watchdog.restart();
 }
 
 void TestHostile::millionCharacterExpression() {
     auto window = openWindow();
     auto* field = window->Outputfield();
     field->setFocus();
-    const int size = bigInputSize(1'000'000);
+    const int size = bigInputSize(editor::kMaximumLength);
     QString big;
     for (int i = 0; big.size() < size; ++i)
         big += QStringLiteral("x_{%1}+").arg(i);
+    big.truncate(size);
     pasteText(field, big);
     QCOMPARE(field->expression(), big);
 

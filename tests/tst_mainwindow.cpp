@@ -27,7 +27,7 @@ QRect boxInWindow(const MainWindow& window, const QWidget* widget) {
 void resizeContent(MainWindow& window, QSize content) {
     window.resize(window.size() - window.centralWidget()->size() + content);
     QTRY_COMPARE(window.centralWidget()->size(),
-                 content.expandedTo(kMinimumSize).boundedTo(kMaximumSize));
+                 content.expandedTo(kMinimumSize).boundedTo(window.centralWidget()->maximumSize()));
 }
 
 // Every control's box in window coordinates once the content area has `content` size.
@@ -89,6 +89,9 @@ private slots:
     void pastedHtmlBecomesVisibleText();
     void copyAndCutAcrossLines_data();
     void copyAndCutAcrossLines();
+    void plainTextPreferredToHtml();
+    void deeplyNestedHtmlRefused();
+    void menuPasteReachableByUndoAndRedo();
 };
 
 void TestMainWindow::opensEmpty() {
@@ -133,7 +136,13 @@ void TestMainWindow::minimumSize() {
     auto window = openWindow();
     resizeContent(*window, QSize(100, 100));
     QCOMPARE(window->centralWidget()->size(), kMinimumSize);
-    QCOMPARE(window->centralWidget()->maximumSize(), kMaximumSize);
+    // At most the screens' available area, the menu bar taken off.
+    const int menuHeight = window->height() - window->centralWidget()->height();
+    QCOMPARE(window->centralWidget()->maximumSize() + QSize(0, menuHeight),
+             QGuiApplication::primaryScreen()->availableVirtualSize());
+    resizeContent(*window, QSize(30'000, 30'000));
+    QCOMPARE(window->centralWidget()->size() + QSize(0, menuHeight),
+             QGuiApplication::primaryScreen()->availableVirtualSize());
 }
 
 void TestMainWindow::fixedColoursUnderADarkPalette() {
@@ -434,6 +443,69 @@ void TestMainWindow::copyAndCutAcrossLines() {
     field->setSelection(1, 0);
     QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(field->expression(), left.left(1) + QStringLiteral("b\ncd\ne") + left.mid(1));
+}
+
+void TestMainWindow::plainTextPreferredToHtml() {
+    auto window = openWindow();
+    auto* field = window->Outputfield();
+    field->setFocus();
+    const QString plain = QStringLiteral("x^{2} + \\frac{1}{2}\t|\ta  b\n\n\\text{m}\r\n");
+    auto* data = new QMimeData;
+    data->setText(plain);
+    data->setHtml(QStringLiteral("<table><tr><td>x<sup>2</sup> + \u00BD</td><td>a b</td></tr>"
+                                 "</table><p>m</p>"));
+    QGuiApplication::clipboard()->setMimeData(data);
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    const QString expected = QStringLiteral("x^{2} + \\frac{1}{2}\t|\ta  b\n\n\\text{m}\n");
+    QCOMPARE(field->expression(), expected);
+    QCOMPARE(window->LastExpression().constLast(), expected);
+}
+
+void TestMainWindow::deeplyNestedHtmlRefused() {
+    auto window = openWindow();
+    auto* field = window->Outputfield();
+    field->setFocus();
+    typeText(field, QStringLiteral("ab"));
+    field->setSelection(1, 1);
+    const QList<QString> history = window->LastExpression();
+    auto* data = new QMimeData;
+    data->setHtml(QStringLiteral("<div>").repeated(100'000) + u'x');
+    QGuiApplication::clipboard()->setMimeData(data);
+    ModalWatchdog watchdog;
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    QTRY_COMPARE(watchdog.texts.size(), 1);
+    QVERIFY(watchdog.texts.constFirst().contains(QStringLiteral("256")));
+    watchdog.restart(); // the one refusal, checked above
+    QCOMPARE(field->expression(), QStringLiteral("ab"));
+    QCOMPARE(field->selectionStart(), 1);
+    QCOMPARE(field->selectionLength(), 1);
+    QCOMPARE(window->LastExpression(), history);
+}
+
+void TestMainWindow::menuPasteReachableByUndoAndRedo() {
+    auto window = openWindow();
+    auto* field = window->Outputfield();
+    field->setFocus();
+    typeText(field, QStringLiteral("ab"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("XY"));
+    window->RunMenuCommand(u"EditPaste", 0);
+    QCOMPARE(field->expression(), QStringLiteral("abXY"));
+    // Delete, from the menu, is recorded as well.
+    field->setSelection(0, 1);
+    window->RunMenuCommand(u"EditClear", 0);
+    QCOMPARE(field->expression(), QStringLiteral("bXY"));
+    QCOMPARE(window->LastExpression(), QList<QString>({"", "a", "ab", "abXY", "bXY"}));
+    click(window->UndoButton());
+    QCOMPARE(field->expression(), QStringLiteral("abXY"));
+    click(window->UndoButton());
+    QCOMPARE(field->expression(), QStringLiteral("ab"));
+    click(window->ReDoButton());
+    QCOMPARE(field->expression(), QStringLiteral("abXY"));
+    // The Edit menu's Paste chosen by its shortcut records once, when the key is released.
+    field->setSelection(4, 0);
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(window->LastExpression().size(), 6);
+    QCOMPARE(window->LastExpression().constLast(), QStringLiteral("abXYXY"));
 }
 
 QTEST_MAIN(TestMainWindow)

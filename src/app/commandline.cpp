@@ -14,6 +14,16 @@ bool lacksDisplay(const DisplayEnvironment& environment) {
            environment.qtPlatform.isEmpty();
 }
 
+QString platformChoice(const DisplayEnvironment& environment) {
+    const QString wayland = QStringLiteral("wayland");
+    const bool waylandWanted =
+        environment.qtPlatform == wayland ||
+        (environment.qtPlatform.isEmpty() && !environment.waylandDisplay.isEmpty());
+    if (!waylandWanted)
+        return QString();
+    return environment.display.isEmpty() ? wayland : QStringLiteral("wayland;xcb");
+}
+
 void describeOptions(QCommandLineParser& parser) {
     parser.setApplicationDescription(
         QStringLiteral("Compose LaTeX expressions for physics class and copy them to the "

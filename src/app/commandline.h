@@ -21,6 +21,11 @@ struct DisplayEnvironment {
 // window can be shown, yet --help and --version can still be answered.
 bool lacksDisplay(const DisplayEnvironment& environment);
 
+// The Qt platform to ask for: natively Wayland when a Wayland display is named and no other
+// platform is chosen (or Wayland is), with X11 to fall back on when an X display is named too,
+// so a missing or dead compositor never stops the start. Empty: leave Qt's own choice.
+QString platformChoice(const DisplayEnvironment& environment);
+
 // Gives `parser` the description and the options of Formulox.
 void describeOptions(QCommandLineParser& parser);
 

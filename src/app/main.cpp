@@ -25,6 +25,9 @@ int main(int argc, char** argv) {
     const bool noDisplay = formulox::app::lacksDisplay(displayEnvironment());
     if (noDisplay)
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    const QString platform = formulox::app::platformChoice(displayEnvironment());
+    if (!platform.isEmpty())
+        qputenv("QT_QPA_PLATFORM", platform.toLatin1());
     formulox::App app(argc, argv);
 
     QCommandLineParser parser;

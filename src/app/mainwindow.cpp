@@ -93,7 +93,15 @@ MainWindow::MainWindow(menus::MainMenuBar* bar, QWidget* parent) : QMainWindow(p
     // comes on top of them.
     const int menuHeight = menuBar()->isNativeMenuBar() ? 0 : menuBar()->sizeHint().height();
     centralWidget()->setMinimumSize(kMinimumSize);
-    centralWidget()->setMaximumSize(kMaximumSize);
+    const auto limitToScreens = [this, menuHeight] {
+        centralWidget()->setMaximumSize(maximumContentSize(
+            QGuiApplication::primaryScreen()->availableVirtualSize(), menuHeight));
+    };
+    limitToScreens();
+    connect(qApp, &QGuiApplication::screenAdded, this, limitToScreens);
+    connect(qApp, &QGuiApplication::screenRemoved, this, limitToScreens);
+    connect(QGuiApplication::primaryScreen(), &QScreen::availableGeometryChanged, this,
+            limitToScreens);
     const QSize initial = kDesignSize + QSize(0, menuHeight + preview_->startHeight());
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
     setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, initial, available));
@@ -156,6 +164,8 @@ void MainWindow::CreateField(QWidget* content) {
             &MainWindow::Outputfield_TextChanged);
     connect(outputfield_, &editor::ExpressionField::keyReleased, this,
             &MainWindow::Outputfield_KeyUp);
+    connect(outputfield_, &editor::ExpressionField::editedWithoutKeys, this,
+            &MainWindow::Outputfield_EditedWithoutKeys);
 }
 
 void MainWindow::CreateStrip(QWidget* content) {
@@ -338,6 +348,10 @@ void MainWindow::Outputfield_TextChanged() {
 
 void MainWindow::Outputfield_KeyUp(const QString&) {
     session_.keyReleased(outputfield_->expression());
+}
+
+void MainWindow::Outputfield_EditedWithoutKeys() {
+    session_.editedWithoutKeys(outputfield_->expression());
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

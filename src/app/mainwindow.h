@@ -94,6 +94,7 @@ public:
     void Button32_Pressed();
     void Outputfield_TextChanged();
     void Outputfield_KeyUp(const QString& key);
+    void Outputfield_EditedWithoutKeys();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

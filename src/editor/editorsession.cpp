@@ -19,6 +19,11 @@ void EditorSession::fieldEdited(const QString& text) {
     text_ = text;
 }
 
+void EditorSession::editedWithoutKeys(const QString& text) {
+    text_ = text;
+    history_.recordEdit(text);
+}
+
 Shown EditorSession::clear() {
     history_.noteAssignment(QString());
     return replaceWhole(QString());

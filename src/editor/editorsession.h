@@ -6,8 +6,11 @@
 //    caret goes to the end of the text;
 //  - keyReleased(): the text after a key is recorded, unless it is exactly the text after the
 //    last history event (so shortcut and arrow-key releases add nothing);
-//  - fieldEdited(): the user changed the text in the field (typing, a paste with the mouse);
-//    the session follows it and records nothing;
+//  - fieldEdited(): the user changed the text in the field; the session follows it and
+//    records nothing (typing is recorded when the key is released);
+//  - editedWithoutKeys(): the user changed the text with the mouse or a menu (a paste, a drop,
+//    Cut, Delete, a spelling replacement); the text after it is recorded, as after a key, so
+//    Undo and Redo can return to it;
 //  - clear() and assign() (a formula) replace the whole text and record nothing, but count as
 //    history events;
 //  - undo() and redo() show the entry under `mainInc` after stepping it.
@@ -46,6 +49,7 @@ public:
     Shown insert(QStringView snippet, Selection selection);
     void keyReleased(const QString& text);
     void fieldEdited(const QString& text);
+    void editedWithoutKeys(const QString& text);
     Shown clear();
     Shown assign(const QString& text);
     Shown undo();

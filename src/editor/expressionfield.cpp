@@ -1,13 +1,20 @@
 #include "editor/expressionfield.h"
 
 #include "editor/expression.h"
+#include "editor/pastedcontent.h"
 #include "editor/spellchecker.h"
 #include "editor/spellhighlighter.h"
 
+#include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
+#include <QScopedValueRollback>
+#include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -35,26 +42,60 @@ QString withNewlines(QString raw) {
     return raw;
 }
 
-QString normalisedLineBreaks(QString text) {
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(u'\r', u'\n');
-    return withNewlines(std::move(text));
+// The characters that markup shows: embedded objects (images) dropped, frame (table)
+// boundaries as line breaks.
+QString visibleTextOfHtml(const QString& html) {
+    InertDocument scratch;
+    scratch.setHtml(html);
+    QString raw = scratch.toRawText();
+    raw.remove(QChar::ObjectReplacementCharacter);
+    raw.replace(QChar(0xFDD0), u'\n');
+    raw.replace(QChar(0xFDD1), u'\n');
+    return withUnixLineBreaks(std::move(raw));
+}
+
+// On X11 another program's clipboard names its formats only when asked, and asking waits for
+// its answer, up to seconds when it is busy or hung.
+bool formatsNeedAskingAnotherProgram(const QMimeData& source) {
+    if (QGuiApplication::platformName() != u"xcb")
+        return false;
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    return (&source == clipboard->mimeData(QClipboard::Clipboard) && !clipboard->ownsClipboard()) ||
+           (&source == clipboard->mimeData(QClipboard::Selection) && !clipboard->ownsSelection());
 }
 
 } // namespace
 
-QString visibleTextOf(const QMimeData& source) {
-    if (source.hasHtml()) {
-        InertDocument scratch;
-        scratch.setHtml(source.html());
-        QString raw = scratch.toRawText();
-        // Embedded objects (images) are not text; frame (table) boundaries break lines.
-        raw.remove(QChar::ObjectReplacementCharacter);
-        raw.replace(QChar(0xFDD0), u'\n');
-        raw.replace(QChar(0xFDD1), u'\n');
-        return normalisedLineBreaks(std::move(raw));
+Pasted pastedTextOf(const QMimeData& source, qsizetype room) {
+    // One question for the formats: each one may wait on the program that offers them.
+    const QStringList formats = source.formats();
+    for (const QString& format :
+         {QStringLiteral("text/plain;charset=utf-8"), QStringLiteral("text/plain")}) {
+        if (!formats.contains(format))
+            continue;
+        const QByteArray bytes = source.data(format);
+        if (certainlyLongerThan(bytes.size(), room))
+            return {QString(), tooLongMessage(byteCount(bytes.size()))};
+        QString text = withUnixLineBreaks(QString::fromUtf8(bytes));
+        if (text.size() > room)
+            return {QString(), tooLongMessage(characterCount(text.size()))};
+        return {std::move(text), QString()};
     }
-    return normalisedLineBreaks(source.text());
+    const QString html = QStringLiteral("text/html");
+    if (!formats.contains(html))
+        return {};
+    const QByteArray bytes = source.data(html);
+    if (bytes.size() > kMaximumHtmlBytes)
+        return {QString(), tooComplexMessage()};
+    QStringDecoder decoder(
+        QStringConverter::encodingForHtml(bytes).value_or(QStringConverter::Utf8));
+    const QString markup = decoder.decode(bytes);
+    if (nestsDeeperThan(markup, kMaximumHtmlDepth))
+        return {QString(), tooComplexMessage()};
+    QString text = visibleTextOfHtml(markup);
+    if (text.size() > room)
+        return {QString(), tooLongMessage(characterCount(text.size()))};
+    return {std::move(text), QString()};
 }
 
 ExpressionField::ExpressionField(QWidget* parent) : QTextEdit(parent) {
@@ -69,6 +110,8 @@ ExpressionField::ExpressionField(QWidget* parent) : QTextEdit(parent) {
             return;
         shown_ = std::move(now);
         emit expressionChanged();
+        if (keysPressed_ == 0 && !mirroring_)
+            emit editedWithoutKeys();
     });
 }
 
@@ -177,6 +220,7 @@ void ExpressionField::replaceSpan(const TextChange& change, QStringView text) {
     // stack, the layout and the spell check see only what changed. The same text is no edit.
     if (change.removed == 0 && change.inserted == 0)
         return;
+    const QScopedValueRollback mirroring(mirroring_, true);
     QTextCursor cursor(document());
     cursor.setPosition(int(change.start));
     cursor.setPosition(int(change.start + change.removed), QTextCursor::KeepAnchor);
@@ -204,23 +248,60 @@ void ExpressionField::setSelection(qsizetype start, qsizetype length) {
     setTextCursor(cursor);
 }
 
+void ExpressionField::keyPressEvent(QKeyEvent* event) {
+    const QScopedValueRollback pressed(keysPressed_, keysPressed_ + 1);
+    QTextEdit::keyPressEvent(event);
+}
+
 void ExpressionField::keyReleaseEvent(QKeyEvent* event) {
     QTextEdit::keyReleaseEvent(event);
     emit keyReleased(event->text());
 }
 
 bool ExpressionField::canInsertFromMimeData(const QMimeData* source) const {
+    // Paste stays available rather than wait on another program; pasting nothing inserts
+    // nothing.
+    if (formatsNeedAskingAnotherProgram(*source))
+        return true;
     return source->hasText() || source->hasHtml();
 }
 
 void ExpressionField::insertFromMimeData(const QMimeData* source) {
+    const qsizetype length = document()->characterCount() - 1;
+    const Pasted pasted = pastedTextOf(*source, roomFor(length, selectionLength()));
+    if (!pasted.refusal.isEmpty()) {
+        refuse(pasted.refusal);
+        return;
+    }
     // Pasting nothing leaves the selection alone rather than deleting it.
-    const QString text = visibleTextOf(*source);
-    if (text.isEmpty())
+    if (pasted.text.isEmpty())
         return;
     QTextCursor cursor = textCursor();
-    cursor.insertText(text);
+    cursor.insertText(pasted.text);
     setTextCursor(cursor);
+}
+
+void ExpressionField::dropEvent(QDropEvent* event) {
+    // A drop is refused before it is accepted, so a program that offered its text for moving
+    // keeps it. A move inside the field does not change the length.
+    const bool moveWithin = event->source() == this && event->dropAction() == Qt::MoveAction;
+    if (!moveWithin && event->mimeData()) {
+        const qsizetype length = document()->characterCount() - 1;
+        const Pasted dropped = pastedTextOf(*event->mimeData(), roomFor(length, 0));
+        if (!dropped.refusal.isEmpty()) {
+            event->ignore();
+            refuse(dropped.refusal);
+            return;
+        }
+    }
+    QTextEdit::dropEvent(event);
+}
+
+void ExpressionField::refuse(const QString& message) {
+    // Shown once the paste or drop has been handled, not from inside the event that asked for
+    // it.
+    QTimer::singleShot(0, this,
+                       [this, message] { QMessageBox::warning(this, QString(), message); });
 }
 
 QMimeData* ExpressionField::createMimeDataFromSelection() const {

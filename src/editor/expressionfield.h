@@ -4,9 +4,15 @@
 // character kept) with each line break as "\n"; its positions are the same UTF-16 units as
 // QTextCursor's, so a selection taken from the field splits expression() exactly.
 // setExpression() replaces the whole text as one edit of the field's own undo stack.
-// Pasted or dropped content arrives as its visible text only: no embedded images, tables or
-// other objects that would take up positions without being text, and nothing is ever loaded
-// from a file or the network on the content's behalf.
+// Pasted or dropped content arrives as its visible text only: the plain text it offers, exactly;
+// markup only when it offers no plain text, and then only its characters (no embedded images,
+// tables or other objects that would take up positions without being text, and nothing ever
+// loaded from a file or the network on the content's behalf). Content that would make the
+// expression longer than kMaximumLength, or markup too large or deep to read, is refused with
+// a message, and the field stays as it was.
+//
+// Every change of the text made otherwise than by a key (a paste or drop with the mouse, an
+// Edit menu command, a spelling replacement) is reported by editedWithoutKeys().
 //
 // With a spell checker, misspelled prose is underlined as the user types and the context menu
 // offers replacements; the underline is display only.
@@ -65,28 +71,42 @@ signals:
     void expressionChanged();
     // A key was released while the field had the focus; `text` is the key's text.
     void keyReleased(const QString& text);
+    // The text changed by the mouse or a menu, not by a key and not through setExpression()
+    // or show(); follows expressionChanged().
+    void editedWithoutKeys();
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
+    void dropEvent(QDropEvent* event) override;
     QMimeData* createMimeDataFromSelection() const override;
 
 private:
     void replaceSpan(const TextChange& change, QStringView text);
     void replaceRange(qsizetype start, const QString& before, const QString& after);
+    // Tells the user why a paste or a drop inserted nothing.
+    void refuse(const QString& message);
 
     QString shown_; // the text as of the last edit
     bool dictionaryPending_ = false;
+    int keysPressed_ = 0;    // inside a key press
+    bool mirroring_ = false; // inside setExpression() or show()
     std::unique_ptr<SpellChecker> checker_;
     SpellHighlighter* highlighter_ = nullptr;
     QList<QAction*> contextActions_;
 };
 
-// The visible text of clipboard content: HTML is reduced to its characters (objects such as
-// images dropped, non-breaking spaces kept); line breaks of any convention become "\n".
-QString visibleTextOf(const QMimeData& source);
+// What a paste or a drop of `source` inserts, when at most `room` units fit: its plain text,
+// else the visible text of its markup, with line breaks of any convention as "\n". Empty text
+// and empty refusal: nothing usable was offered. A refusal says why nothing is inserted.
+struct Pasted {
+    QString text;
+    QString refusal;
+};
+Pasted pastedTextOf(const QMimeData& source, qsizetype room);
 
 } // namespace formulox::editor

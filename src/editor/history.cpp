@@ -22,6 +22,10 @@ void History::recordKeyRelease(const QString& text) {
     append(text);
 }
 
+void History::recordEdit(const QString& text) {
+    recordKeyRelease(text);
+}
+
 void History::recordInsertion(const QString& text) {
     append(text);
 }

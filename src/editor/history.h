@@ -6,6 +6,8 @@
 //  - a key released in the field records the text after the key, unless the text is exactly
 //    what it was after the last history event (so shortcut and arrow-key releases add nothing);
 //  - a palette insertion records the text after the insertion;
+//  - a change made with the mouse or a menu (a paste, a drop, Cut, Delete, a spelling
+//    replacement) records the text after it, under the same condition as a key release;
 //  - every append adds 1 to `mainInc`, wherever Undo left it;
 //  - Undo steps down to entry 0, Redo up to the last entry; both show the entry under
 //    `mainInc` even when it did not move;
@@ -32,6 +34,8 @@ public:
 
     // Key released in the field; `text` is the field's text after the key.
     void recordKeyRelease(const QString& text);
+    // A change made with the mouse or a menu; `text` is the field's text after it.
+    void recordEdit(const QString& text);
     // A palette insertion; `text` is the field's text after it.
     void recordInsertion(const QString& text);
     // A whole-text assignment that is not recorded (Clear, a formula command).

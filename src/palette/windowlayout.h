@@ -18,7 +18,11 @@ using namespace layout;
 
 inline constexpr QSize kDesignSize{681, 512};
 inline constexpr QSize kMinimumSize{677, 500};
-inline constexpr QSize kMaximumSize{32000, 32000};
+// The content area grows up to the screens' available area, the menu bar taken off; a window
+// larger than every screen would only cost memory and time to paint.
+constexpr QSize maximumContentSize(QSize available, int menuHeight) {
+    return QSize(available.width(), available.height() - menuHeight).expandedTo(kMinimumSize);
+}
 inline constexpr QStringView kWindowTitle = u"Formulox";
 
 inline constexpr ControlBox kOutputfield{"Outputfield", {0, 0, 681, 85}, kLeft | kTop | kRight};
