@@ -12,6 +12,7 @@
 #include "menus/urlopener.h"
 #include "palette/palettepanel.h"
 #include "palette/windowlayout.h"
+#include "preview/formulaexport.h"
 #include "preview/previewpanel.h"
 
 #include <QClipboard>
@@ -85,6 +86,10 @@ void MainWindow::CreateControls() {
     palette_->setFocusOrder(content);
     // The live preview lives in the gap between the keypad and the tab panel.
     preview_ = new preview::PreviewPanel(content, outputfield_);
+    // MathML and pictures of the formula, under the same rules as the plain copy.
+    export_ = new preview::FormulaExport(outputfield_, preview_,
+                                         [this](const QString& text) { return CopyAllowed(text); });
+    connect(export_, &preview::FormulaExport::copied, copiedLabel_, &QLabel::show);
 }
 
 void MainWindow::CreateField(QWidget* content) {
@@ -196,12 +201,17 @@ void MainWindow::MainTextProcess(QStringView snippet) {
                            {outputfield_->selectionStart(), outputfield_->selectionLength()}));
 }
 
+bool MainWindow::CopyAllowed(const QString& text) {
+    if (!editor::containsPlaceholder(text))
+        return true;
+    QMessageBox::information(this, QString(), kPlaceholderWarning);
+    return false;
+}
+
 void MainWindow::CopyMethod() {
     const QString text = outputfield_->expression();
-    if (editor::containsPlaceholder(text)) {
-        QMessageBox::information(this, QString(), kPlaceholderWarning);
+    if (!CopyAllowed(text))
         return;
-    }
     copiedLabel_->show();
     QGuiApplication::clipboard()->setText(text);
 }
