@@ -49,7 +49,7 @@ class PalettePanel;
 namespace preview {
 class FormulaExport;
 class PreviewPanel;
-} // namespace preview
+}
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
