@@ -3,10 +3,9 @@
 // Math, Word's paste).
 //
 // MathJax writes MathML for browsers, which forgive what the importers do not:
-//   - the content of <math> must be one <mrow>; LibreOffice drops all but the first of several
-//     top-level elements;
-//   - operator names (lim, max, ...) are <mo>, which LibreOffice reads as an unknown operator
-//     symbol; as <mi> they stay one word;
+//   - LibreOffice Math expects the content of <math> to be one <mrow>;
+//   - MathJax writes operator names (lim, max, ...) as <mo>, which the importers take for an
+//     operator symbol; as <mi> they read as the word they are;
 //   - MathJax's own data-mjx-* attributes mean nothing elsewhere and are dropped.
 #pragma once
 
