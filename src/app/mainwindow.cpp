@@ -15,6 +15,7 @@
 #include "menus/urlopener.h"
 #include "palette/palettepanel.h"
 #include "palette/windowlayout.h"
+#include "preview/formulaexport.h"
 #include "preview/previewpanel.h"
 
 #include <QAbstractButton>
@@ -124,6 +125,10 @@ void MainWindow::CreateControls() {
     palette_->setFocusOrder(content);
     // The live preview lives in the gap between the keypad and the tab panel.
     preview_ = new preview::PreviewPanel(content, outputfield_);
+    // MathML and pictures of the formula, under the same rules as the plain copy.
+    export_ = new preview::FormulaExport(outputfield_, preview_,
+                                         [this](const QString& text) { return CopyAllowed(text); });
+    connect(export_, &preview::FormulaExport::copied, this, &MainWindow::ShowCopied);
 
     announcer_ = new StatusLabel(content);
     announcer_->setObjectName(QStringLiteral("Announcer"));
@@ -263,15 +268,24 @@ void MainWindow::MainTextProcess(QStringView snippet) {
                            {outputfield_->selectionStart(), outputfield_->selectionLength()}));
 }
 
+bool MainWindow::CopyAllowed(const QString& text) {
+    if (!editor::containsPlaceholder(text))
+        return true;
+    warnOfPlaceholder(this);
+    return false;
+}
+
 void MainWindow::CopyMethod() {
     const QString text = outputfield_->expression();
-    if (editor::containsPlaceholder(text)) {
-        warnOfPlaceholder(this);
+    if (!CopyAllowed(text))
         return;
-    }
+    ShowCopied();
+    QGuiApplication::clipboard()->setText(text);
+}
+
+void MainWindow::ShowCopied() {
     copiedLabel_->show();
     announcer_->announce(editor::announce::copied());
-    QGuiApplication::clipboard()->setText(text);
 }
 
 void MainWindow::clearButton_Pressed() {

@@ -49,8 +49,9 @@ namespace palette {
 class PalettePanel;
 }
 namespace preview {
+class FormulaExport;
 class PreviewPanel;
-}
+} // namespace preview
 
 class StatusLabel;
 
@@ -70,6 +71,7 @@ public:
     QPushButton* ReDoButton() const { return reDoButton_; }
     QPushButton* Button32() const { return button32_; }
     preview::PreviewPanel* preview() const { return preview_; }
+    preview::FormulaExport* formulaExport() const { return export_; }
     // Any control by its name.
     template <typename T = QWidget> T* control(const QString& name) const {
         return findChild<T*>(name);
@@ -84,6 +86,9 @@ public:
     void MainTextProcess(QStringView snippet);
     // Copies the expression to the clipboard unless it still holds a placeholder mark.
     void CopyMethod();
+    // The placeholder test of CopyMethod, shared by every copy: shows why and returns false
+    // while `text` holds a placeholder mark.
+    bool CopyAllowed(const QString& text);
     // Runs the command bound under a menu item's name (a group member's `index` included);
     // false when no command is bound under it.
     bool RunMenuCommand(QStringView name, int index);
@@ -106,6 +111,8 @@ private:
     void AddMenuHandlers(menus::MainMenuBar* bar);
     // Shows what a command of the session returned.
     void Mirror(const editor::Shown& shown);
+    // Shows and announces the copy confirmation.
+    void ShowCopied();
 
     // Menu handlers, named after what they do.
     bool CopyExpression_Action();
@@ -131,6 +138,7 @@ private:
     layout::Anchors* anchors_ = nullptr;
     palette::PalettePanel* palette_ = nullptr;
     preview::PreviewPanel* preview_ = nullptr;
+    preview::FormulaExport* export_ = nullptr;
 };
 
 } // namespace formulox

@@ -1,0 +1,236 @@
+#include "preview/formulaexport.h"
+
+#include "editor/expression.h"
+#include "editor/expressionfield.h"
+#include "preview/imageexport.h"
+#include "preview/mathmlrepair.h"
+#include "preview/previewclient.h"
+#include "preview/previewprotocol.h"
+#include "preview/previewwidget.h"
+#include "preview/svgrepair.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QDrag>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QImage>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QSvgRenderer>
+
+namespace formulox::preview {
+namespace {
+
+const QString kMathMLType = QStringLiteral("application/mathml+xml");
+const QString kSvgType = QStringLiteral("image/svg+xml");
+const QString kPngType = QStringLiteral("image/png");
+
+QAction* command(const QString& text, const QKeySequence& shortcut, QObject* parent) {
+    auto* action = new QAction(text, parent);
+    action->setShortcut(shortcut);
+    // Also while the focus is in the expression field.
+    action->setShortcutContext(Qt::WindowShortcut);
+    return action;
+}
+
+QByteArray pngOf(const QByteArray& standalone) {
+    QSvgRenderer renderer(flattenNestedSvg(standalone));
+    QImage image(pngSize(renderer.viewBoxF().size()), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        renderer.render(&painter, QRectF(image.rect()));
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+} // namespace
+
+FormulaExport::FormulaExport(editor::ExpressionField* field, PreviewPanel* panel, CopyCheck mayCopy,
+                             const HelperLocation& location)
+    : QObject(panel), field_(field), panel_(panel), mayCopy_(std::move(mayCopy)),
+      client_(new PreviewClient(location, this)),
+      copyMathML_(command(tr("Copy as MathML"), QKeySequence(tr("Ctrl+Shift+M")), this)),
+      copyImage_(command(tr("Copy as Image"), QKeySequence(tr("Ctrl+Shift+I")), this)),
+      saveImage_(new QAction(tr("Save Image…"), this)) {
+    field->window()->addActions({copyMathML_, copyImage_});
+    field->addContextAction(copyMathML_);
+    field->addContextAction(copyImage_);
+    PreviewWidget* view = panel->view();
+    view->setContextMenuPolicy(Qt::ActionsContextMenu);
+    view->addActions({copyMathML_, copyImage_, saveImage_});
+    auto* separator = new QAction(this);
+    separator->setSeparator(true);
+    view->addActions({separator, panel->toggleAction()});
+    view->installEventFilter(this);
+
+    connect(copyMathML_, &QAction::triggered, this, [this] { begin(Target::MathML); });
+    connect(copyImage_, &QAction::triggered, this, [this] { begin(Target::Image); });
+    connect(saveImage_, &QAction::triggered, this, [this] { begin(Target::File); });
+    // Queued: the answers come from inside the client's reading, where no message box or file
+    // dialog may open.
+    connect(client_, &PreviewClient::rendered, this, &FormulaExport::finish, Qt::QueuedConnection);
+    connect(client_, &PreviewClient::texError, this, &FormulaExport::refuse, Qt::QueuedConnection);
+    connect(
+        client_, &PreviewClient::stateChanged, this,
+        [this](const QString& line) {
+            if (pending_ && !line.isEmpty())
+                refuse(line);
+        },
+        Qt::QueuedConnection);
+    connect(panel->client(), &PreviewClient::rendered, this,
+            [this](const QString& svg) { shownSvg_ = svg; });
+}
+
+QMimeData* FormulaExport::imageData(const QString& svg) {
+    const QByteArray standalone = standaloneSvg(svg);
+    auto* data = new QMimeData;
+    data->setData(kPngType, pngOf(standalone));
+    data->setData(kSvgType, standalone);
+    return data;
+}
+
+void FormulaExport::begin(Target target) {
+    const QString text = field_->expression();
+    if (!mayCopy_(text))
+        return;
+    if (text.trimmed().isEmpty()) {
+        QMessageBox::information(field_->window(), QString(),
+                                 tr("The expression is empty: there is no formula to copy"));
+        return;
+    }
+    if (text.size() > kMaxPreviewLength) {
+        QMessageBox::information(
+            field_->window(), QString(),
+            tr("The expression is longer than 20,000 characters: it is not typeset"));
+        return;
+    }
+    queued_ = Job{target, text};
+    if (!pending_)
+        sendQueued();
+}
+
+void FormulaExport::sendQueued() {
+    pending_ = std::exchange(queued_, std::nullopt);
+    client_->request(pending_->text);
+    // A helper that cannot run says so at once.
+    if (!client_->state().isEmpty())
+        refuse(client_->state());
+}
+
+void FormulaExport::finish(const QString& svg, const QString& mathml) {
+    if (!pending_)
+        return;
+    const Job job = *std::exchange(pending_, std::nullopt);
+    switch (job.target) {
+    case Target::MathML: {
+        const QString exported = exportMathML(mathml);
+        auto* data = new QMimeData;
+        data->setText(exported);
+        data->setData(kMathMLType, exported.toUtf8());
+        QGuiApplication::clipboard()->setMimeData(data);
+        confirm(job.text);
+        break;
+    }
+    case Target::Image:
+        QGuiApplication::clipboard()->setMimeData(imageData(svg));
+        confirm(job.text);
+        break;
+    case Target::File:
+        save(svg);
+        break;
+    }
+    if (queued_ && !pending_)
+        sendQueued();
+}
+
+void FormulaExport::refuse(const QString& message) {
+    if (!pending_)
+        return;
+    pending_.reset();
+    queued_.reset();
+    QMessageBox::warning(field_->window(), QString(), message);
+}
+
+void FormulaExport::confirm(const QString& text) {
+    if (field_->expression() == text)
+        emit copied();
+}
+
+void FormulaExport::save(const QString& svg) {
+    QString filter;
+    const QString dir = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    QString name = QFileDialog::getSaveFileName(
+        field_->window(), tr("Save Image"), dir + QStringLiteral("/formula.png"),
+        tr("PNG image (*.png);;SVG image (*.svg)"), &filter);
+    if (name.isEmpty())
+        return;
+    if (QFileInfo(name).suffix().isEmpty())
+        name += filter.contains(u"svg") ? QStringLiteral(".svg") : QStringLiteral(".png");
+    const ImageFormat format = imageFormatOf(name);
+    if (format == ImageFormat::Unknown) {
+        QMessageBox::warning(field_->window(), QString(),
+                             tr("Formulox saves an image as PNG or SVG: choose a file name "
+                                "ending in .png or .svg"));
+        return;
+    }
+    const QByteArray standalone = standaloneSvg(svg);
+    QSaveFile file(name);
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(format == ImageFormat::Svg ? standalone : pngOf(standalone)) < 0 ||
+        !file.commit()) {
+        QMessageBox::warning(field_->window(), QString(),
+                             tr("The image could not be saved: %1").arg(file.errorString()));
+    }
+}
+
+bool FormulaExport::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != panel_->view())
+        return QObject::eventFilter(watched, event);
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        if (mouse->button() == Qt::LeftButton)
+            pressedAt_ = mouse->position().toPoint();
+        break;
+    case QEvent::MouseButtonRelease:
+        pressedAt_.reset();
+        break;
+    case QEvent::MouseMove:
+        if (pressedAt_ && (mouse->buttons() & Qt::LeftButton) &&
+            (mouse->position().toPoint() - *pressedAt_).manhattanLength() >=
+                QApplication::startDragDistance()) {
+            pressedAt_.reset();
+            dragFormula();
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void FormulaExport::dragFormula() {
+    const PreviewWidget* view = panel_->view();
+    // Only a formula that is shown as it is: no slots, no error, no note in its place.
+    if (shownSvg_.isEmpty() || !view->hasFormula() || !view->texError().isEmpty() ||
+        !view->note().isEmpty() || editor::containsPlaceholder(field_->expression()))
+        return;
+    auto* drag = new QDrag(panel_->view());
+    drag->setMimeData(imageData(shownSvg_));
+    drag->exec(Qt::CopyAction);
+}
+
+} // namespace formulox::preview

@@ -1,0 +1,92 @@
+// Hands the formula to other programs: "Copy as MathML" (Ctrl+Shift+M) and "Copy as Image"
+// (Ctrl+Shift+I) in the expression field's and the preview's context menus, "Save Image…" in
+// the preview's, and a drag of the preview.
+//
+// The commands typeset the text as it was when the command was chosen, with a helper of their
+// own, so they work with the preview hidden and never hold up the preview. The answer comes
+// back later; an edit meanwhile does not change what is exported, but the "Copied"
+// confirmation only shows if the field still holds the exported text.
+//
+// The same rules as the plain copy apply: a text with a placeholder mark is refused by the
+// window's own check, a text that does not parse with MathJax's message, and the clipboard is
+// then left alone. A drag carries the formula the preview shows, and only a good one.
+#pragma once
+
+#include "preview/helperlocation.h"
+#include "preview/previewpanel.h"
+
+#include <QObject>
+#include <QPoint>
+#include <functional>
+#include <optional>
+
+class QAction;
+class QMimeData;
+
+namespace formulox {
+namespace editor {
+class ExpressionField;
+}
+namespace preview {
+
+class PreviewClient;
+
+class FormulaExport : public QObject {
+    Q_OBJECT
+public:
+    // Shows why a text must not be copied and returns false, or returns true.
+    using CopyCheck = std::function<bool(const QString& text)>;
+
+    // Offers the commands in `field`'s and `panel`'s context menus and as shortcuts of the
+    // field's window.
+    FormulaExport(editor::ExpressionField* field, PreviewPanel* panel, CopyCheck mayCopy,
+                  const HelperLocation& location = PreviewPanel::defaultLocation());
+
+    QAction* copyMathMLAction() const { return copyMathML_; }
+    QAction* copyImageAction() const { return copyImage_; }
+    QAction* saveImageAction() const { return saveImage_; }
+    PreviewClient* client() const { return client_; }
+    // A command is waiting for its formula.
+    bool isPending() const { return pending_.has_value(); }
+
+    // The clipboard or drag content of a formula typeset as `svg`: PNG and SVG.
+    static QMimeData* imageData(const QString& svg);
+
+signals:
+    // A copy went onto the clipboard while the field still holds the text copied.
+    void copied();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    enum class Target { MathML, Image, File };
+    struct Job {
+        Target target;
+        QString text;
+    };
+    void begin(Target target);
+    void sendQueued();
+    void finish(const QString& svg, const QString& mathml);
+    void refuse(const QString& message);
+    void confirm(const QString& text);
+    void save(const QString& svg);
+    void dragFormula();
+
+    editor::ExpressionField* field_;
+    PreviewPanel* panel_;
+    CopyCheck mayCopy_;
+    PreviewClient* client_;
+    QAction* copyMathML_;
+    QAction* copyImage_;
+    QAction* saveImage_;
+    // One job at a time is typeset, so every answer belongs to the job waiting for it; a
+    // command chosen meanwhile waits its turn, the newest replacing an older one.
+    std::optional<Job> pending_;
+    std::optional<Job> queued_;
+    QString shownSvg_; // the preview's formula, for a drag
+    std::optional<QPoint> pressedAt_;
+};
+
+} // namespace preview
+} // namespace formulox

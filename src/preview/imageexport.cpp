@@ -1,0 +1,45 @@
+#include "preview/imageexport.h"
+
+#include "preview/previewlayout.h"
+
+#include <QRegularExpression>
+#include <cmath>
+
+namespace formulox::preview {
+
+QByteArray standaloneSvg(const QString& mathjaxSvg) {
+    static const QRegularExpression root(QStringLiteral(R"(<svg\b[^>]*>)"));
+    static const QRegularExpression viewBox(QStringLiteral(R"re(\sviewBox="([^"]*)")re"));
+    static const QRegularExpression sized(QStringLiteral(R"re(\s(width|height|style)="[^"]*")re"));
+    QString svg = mathjaxSvg;
+    svg.replace(QStringLiteral("currentColor"), QStringLiteral("black"));
+    const QRegularExpressionMatch tag = root.match(svg);
+    if (!tag.hasMatch())
+        return svg.toUtf8();
+    QString start = tag.captured();
+    const QStringList box = viewBox.match(start).captured(1).split(u' ', Qt::SkipEmptyParts);
+    if (box.size() == 4) {
+        start.remove(sized);
+        const double scale = kPreviewEmPixels / 1000.0;
+        start.insert(4, QStringLiteral(" width=\"%1\" height=\"%2\"")
+                            .arg(box[2].toDouble() * scale, 0, 'g', 6)
+                            .arg(box[3].toDouble() * scale, 0, 'g', 6));
+    }
+    svg.replace(tag.capturedStart(), tag.capturedLength(), start);
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n" + svg.toUtf8() + '\n';
+}
+
+QSize pngSize(QSizeF viewBox) {
+    const double scale = kImageScale * kPreviewEmPixels / 1000.0;
+    return {int(std::ceil(viewBox.width() * scale)), int(std::ceil(viewBox.height() * scale))};
+}
+
+ImageFormat imageFormatOf(QStringView fileName) {
+    if (fileName.endsWith(u".png", Qt::CaseInsensitive))
+        return ImageFormat::Png;
+    if (fileName.endsWith(u".svg", Qt::CaseInsensitive))
+        return ImageFormat::Svg;
+    return ImageFormat::Unknown;
+}
+
+} // namespace formulox::preview

@@ -1,0 +1,30 @@
+// The formula as a picture: MathJax's SVG made into a file of its own, the size of its PNG,
+// and which of the two a file name asks for.
+#pragma once
+
+#include <QByteArray>
+#include <QSize>
+#include <QSizeF>
+#include <QString>
+#include <QStringView>
+
+namespace formulox::preview {
+
+// A PNG is drawn at twice the preview's scale, so it stays crisp on a slide.
+inline constexpr double kImageScale = 2.0;
+
+// MathJax's SVG as a standalone file: an XML declaration, black ink where MathJax leaves the
+// colour to the page (currentColor), the viewBox kept and the size in pixels at the preview's
+// scale instead of MathJax's ex units, which only mean something inside a page of text. The
+// vertical-align style that places the formula on a line of text is dropped.
+QByteArray standaloneSvg(const QString& mathjaxSvg);
+
+// The PNG's size in pixels for a formula whose SVG has `viewBox` (MathJax's thousandths of an
+// em), rounded up so no ink is cut off.
+QSize pngSize(QSizeF viewBox);
+
+enum class ImageFormat { Png, Svg, Unknown };
+// What a file name asks for, by its extension (any letter case).
+ImageFormat imageFormatOf(QStringView fileName);
+
+} // namespace formulox::preview

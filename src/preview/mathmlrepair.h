@@ -1,0 +1,22 @@
+// MathML for other programs: MathJax's presentation MathML made into what office suites import
+// as a native equation (LibreOffice's Tools ▸ Import MathML from Clipboard and a paste into
+// Math, Word's paste).
+//
+// MathJax writes MathML for browsers, which forgive what the importers do not:
+//   - LibreOffice Math expects the content of <math> to be one <mrow>;
+//   - MathJax writes operator names (lim, max, ...) as <mo>, which the importers take for an
+//     operator symbol; as <mi> they read as the word they are;
+//   - MathJax's own data-mjx-* attributes mean nothing elsewhere and are dropped.
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+namespace formulox::preview {
+
+// The exported MathML for `mathjax`, the MathML MathJax wrote for a formula: indented like
+// MathJax's, every character beyond ASCII written as a character reference. Text that is no
+// MathML comes back unchanged.
+QString exportMathML(QStringView mathjax);
+
+} // namespace formulox::preview

@@ -1,0 +1,290 @@
+// Copy as MathML, Copy as Image and the refusals against the real MathJax helper: golden
+// exported MathML for every palette snippet (slots filled) and ready-made formula, the
+// clipboard's types, the PNG's size and ink, the SVG against librsvg and the preview.
+#include "editor/expressionfield.h"
+#include "menus/formulas.h"
+#include "palette/palettetable.h"
+#include "palette/windowlayout.h"
+#include "preview/formulaexport.h"
+#include "preview/imageexport.h"
+#include "preview/mathmlrepair.h"
+#include "preview/previewclient.h"
+#include "preview/previewlayout.h"
+#include "preview/previewwidget.h"
+#include "preview/svgrepair.h"
+#include "windowfixture.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QProcess>
+#include <QSettings>
+#include <QSvgRenderer>
+#include <QXmlStreamReader>
+#include <numeric>
+
+using namespace formulox;
+using namespace formulox::preview;
+
+namespace {
+
+// Each slot of a snippet filled with the next sample letter.
+QString filled(QStringView snippet) {
+    QString text = snippet.toString();
+    char16_t letter = u'a';
+    for (qsizetype at = text.indexOf(u" \u20DE"); at >= 0; at = text.indexOf(u" \u20DE"))
+        text.replace(at, 2, QStringLiteral(" ") + QChar(letter++));
+    return text;
+}
+
+QStringList formulas() {
+    QStringList texts;
+    for (const auto* group : {&menus::kKinVec, &menus::kKinNonVec})
+        for (const menus::Formula& formula : *group)
+            texts << formula.latex.toString();
+    for (const auto* group : {&menus::kForceVec, &menus::kForceNonVec})
+        for (const menus::Formula& formula : *group)
+            texts << formula.latex.toString();
+    return texts;
+}
+
+QString mathmlFor(PreviewClient& client, const QString& tex) {
+    QString mathml;
+    QMetaObject::Connection c = QObject::connect(
+        &client, &PreviewClient::rendered, [&](const QString&, const QString& m) { mathml = m; });
+    client.request(tex);
+    if (!QTest::qWaitFor([&] { return !mathml.isEmpty(); }, 15000))
+        qWarning("No answer for %s", qPrintable(tex));
+    QObject::disconnect(c);
+    return mathml;
+}
+
+// The ink of each pixel: its coverage, read from the alpha of a transparent drawing or from the
+// darkening of the field's background in the preview.
+QList<int> inkOf(const QImage& image, bool fromAlpha) {
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    const int paper = qGray(palette::kFieldBackground);
+    QList<int> ink;
+    for (int y = 0; y < argb.height(); ++y) {
+        for (int x = 0; x < argb.width(); ++x) {
+            const QRgb pixel = argb.pixel(x, y);
+            ink.append(fromAlpha ? qAlpha(pixel) : std::max(0, paper - qGray(pixel)) * 255 / paper);
+        }
+    }
+    return ink;
+}
+
+double inkDifference(const QList<int>& a, const QList<int>& b) {
+    double differ = 0;
+    double total = 0;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        differ += std::abs(a[i] - b[i]);
+        total += std::max(a[i], b[i]);
+    }
+    return total > 0 ? differ / total : 1;
+}
+
+QByteArray clipboardData(const QString& type) {
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    return data ? data->data(type) : QByteArray();
+}
+
+} // namespace
+
+class TestExport : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void exportGivesTheGoldenMathML();
+    void commandsSitInBothContextMenus();
+    void copyAsMathMLFromTheField();
+    void copyAsImageWithThePreviewHidden();
+    void imageHasThePreviewsInk();
+    void placeholderAndTexErrorLeaveTheClipboard();
+    void editWhileWaitingExportsTheChosenText();
+    void withoutNodeTheCommandsSayWhy();
+};
+
+void TestExport::initTestCase() {
+    QStandardPaths::setTestModeEnabled(true);
+    QSettings(QStringLiteral("Formulox"), QStringLiteral("Formulox")).clear();
+}
+
+void TestExport::exportGivesTheGoldenMathML() {
+    PreviewClient client(PreviewPanel::defaultLocation());
+    QString text;
+    const auto add = [&](const QString& name, const QString& tex) {
+        const QString mathml = mathmlFor(client, tex);
+        QVERIFY2(!mathml.isEmpty(), qPrintable(name));
+        text += QStringLiteral("### ") + name + u'\t' + tex + u'\n' + exportMathML(mathml) + u'\n';
+    };
+    for (const palette::PaletteKey& key : palette::kPaletteKeys)
+        add(QString::fromLatin1(key.name.data()), filled(key.snippet));
+    int index = 0;
+    for (const QString& formula : formulas())
+        add(QStringLiteral("formula %1").arg(++index), formula);
+
+    QFile golden(QStringLiteral(FORMULOX_GOLDEN_DIR "/export-mathml.txt"));
+    if (qEnvironmentVariableIsSet("FORMULOX_UPDATE_GOLDEN")) {
+        QVERIFY(golden.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        golden.write(text.toUtf8());
+        return;
+    }
+    QVERIFY(golden.open(QIODevice::ReadOnly));
+    const QStringList expected = QString::fromUtf8(golden.readAll()).split(u'\n');
+    const QStringList actual = text.split(u'\n');
+    for (qsizetype i = 0; i < std::min(expected.size(), actual.size()); ++i)
+        QCOMPARE(actual[i], expected[i]);
+    QCOMPARE(actual.size(), expected.size());
+}
+
+void TestExport::commandsSitInBothContextMenus() {
+    auto window = testing::openWindow();
+    FormulaExport* exporter = window->formulaExport();
+    const auto field = window->Outputfield()->contextMenuAt({5, 5})->actions();
+    QVERIFY(field.contains(exporter->copyMathMLAction()));
+    QVERIFY(field.contains(exporter->copyImageAction()));
+    QCOMPARE(exporter->copyMathMLAction()->shortcut(),
+             QKeySequence(QStringLiteral("Ctrl+Shift+M")));
+    QCOMPARE(exporter->copyImageAction()->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+I")));
+    const QList<QAction*> preview = window->preview()->view()->actions();
+    QCOMPARE(preview.first(), exporter->copyMathMLAction());
+    QVERIFY(preview.contains(exporter->copyImageAction()));
+    QVERIFY(preview.contains(exporter->saveImageAction()));
+    QCOMPARE(preview.last(), window->preview()->toggleAction());
+    QCOMPARE(window->preview()->view()->contextMenuPolicy(), Qt::ActionsContextMenu);
+}
+
+void TestExport::copyAsMathMLFromTheField() {
+    auto window = testing::openWindow();
+    window->MainTextProcess(u"\\lim_{x \\to 0} \\frac{\\sin x}{x}");
+    window->Outputfield()->setFocus();
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    QTest::keyClick(window->Outputfield(), Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(!clipboardData(QStringLiteral("application/mathml+xml")).isEmpty(),
+                             15000);
+    const QString mathml =
+        QString::fromUtf8(clipboardData(QStringLiteral("application/mathml+xml")));
+    QCOMPARE(QGuiApplication::clipboard()->text(), mathml);
+    QVERIFY(mathml.startsWith(u"<math xmlns=\"http://www.w3.org/1998/Math/MathML\""));
+    QVERIFY(mathml.contains(u"<mi>lim</mi>"));
+    QVERIFY(window->CopiedLabel()->isVisible());
+    QVERIFY(!window->preview()->isShown());
+    // The plain copy still puts the text alone on the clipboard.
+    window->CopyMethod();
+    QCOMPARE(QGuiApplication::clipboard()->mimeData()->formats(),
+             QStringList{QStringLiteral("text/plain")});
+}
+
+void TestExport::copyAsImageWithThePreviewHidden() {
+    auto window = testing::openWindow();
+    window->MainTextProcess(u"\\vec{F}_{net}=m\\vec{a}");
+    window->Outputfield()->setFocus();
+    QTest::keyClick(window->Outputfield(), Qt::Key_I, Qt::ControlModifier | Qt::ShiftModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(!clipboardData(QStringLiteral("image/png")).isEmpty(), 15000);
+    QVERIFY(window->CopiedLabel()->isVisible());
+    const QByteArray svg = clipboardData(QStringLiteral("image/svg+xml"));
+    QXmlStreamReader reader(svg);
+    while (!reader.atEnd())
+        reader.readNext();
+    QVERIFY2(!reader.hasError(), qPrintable(reader.errorString()));
+    QVERIFY(!svg.contains("currentColor"));
+    const QSvgRenderer renderer(svg);
+    QVERIFY(renderer.isValid());
+    const QImage png = QImage::fromData(clipboardData(QStringLiteral("image/png")), "PNG");
+    QCOMPARE(png.size(), pngSize(renderer.viewBoxF().size()));
+    QVERIFY(png.hasAlphaChannel());
+    const QList<int> ink = inkOf(png, true);
+    QVERIFY(*std::max_element(ink.begin(), ink.end()) == 255); // solid ink
+    QVERIFY(*std::min_element(ink.begin(), ink.end()) == 0);   // a transparent background
+}
+
+void TestExport::imageHasThePreviewsInk() {
+    auto window = testing::openWindow();
+    window->preview()->setShown(true);
+    window->MainTextProcess(u"\\int_{a}^{b} \\sqrt{\\frac{x}{2}}\\,dx");
+    PreviewWidget* view = window->preview()->view();
+    QTRY_VERIFY_WITH_TIMEOUT(view->hasFormula(), 15000);
+    QGuiApplication::clipboard()->clear();
+    window->formulaExport()->copyImageAction()->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(!clipboardData(QStringLiteral("image/svg+xml")).isEmpty(), 15000);
+    const QRect box = view->formulaBox().toAlignedRect();
+    QProcess rsvg;
+    rsvg.start(QStringLiteral("rsvg-convert"),
+               {QStringLiteral("-w"), QString::number(box.width()), QStringLiteral("-h"),
+                QString::number(box.height())});
+    rsvg.write(clipboardData(QStringLiteral("image/svg+xml")));
+    rsvg.closeWriteChannel();
+    QVERIFY(rsvg.waitForFinished(10000) && rsvg.exitCode() == 0);
+    const QImage drawn = QImage::fromData(rsvg.readAllStandardOutput(), "PNG");
+    QCOMPARE(drawn.size(), box.size());
+    const QImage shown = view->grab().toImage().copy(box);
+    const QList<int> drawnInk = inkOf(drawn, true);
+    const QList<int> shownInk = inkOf(shown, false);
+    const double difference = inkDifference(drawnInk, shownInk);
+    const double total = std::accumulate(drawnInk.begin(), drawnInk.end(), 0.0) /
+                         std::accumulate(shownInk.begin(), shownInk.end(), 0.0);
+    // As much ink in the same places; librsvg and Qt smooth the edges differently.
+    QVERIFY2(std::abs(total - 1) < 0.05, qPrintable(QString::number(total)));
+    QVERIFY2(difference < 0.25, qPrintable(QString::number(difference)));
+    window->preview()->setShown(false);
+}
+
+void TestExport::placeholderAndTexErrorLeaveTheClipboard() {
+    auto window = testing::openWindow();
+    FormulaExport* exporter = window->formulaExport();
+    for (QAction* command : {exporter->copyMathMLAction(), exporter->copyImageAction()}) {
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        window->MainTextProcess(u"\\frac{ \u20DE}{ \u20DE}");
+        {
+            testing::ModalWatchdog watchdog({testing::kPlaceholderRefusal});
+            command->trigger();
+            QCOMPARE(watchdog.texts, watchdog.expected());
+        }
+        QVERIFY(!exporter->isPending());
+        window->clearButton_Pressed();
+        window->MainTextProcess(u"\\frac{1}{2");
+        testing::ModalWatchdog watchdog({QStringLiteral("Missing close brace")});
+        command->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(!exporter->isPending(), 15000);
+        QTRY_COMPARE(watchdog.texts, watchdog.expected());
+        QCOMPARE(QGuiApplication::clipboard()->mimeData()->formats(),
+                 QStringList{QStringLiteral("text/plain")});
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+        QVERIFY(!window->CopiedLabel()->isVisible());
+        window->clearButton_Pressed();
+    }
+}
+
+void TestExport::editWhileWaitingExportsTheChosenText() {
+    auto window = testing::openWindow();
+    window->MainTextProcess(u"v=\\frac{d}{t}");
+    window->formulaExport()->copyMathMLAction()->trigger();
+    QVERIFY(window->formulaExport()->isPending());
+    window->MainTextProcess(u"+1");
+    QTRY_VERIFY_WITH_TIMEOUT(!window->formulaExport()->isPending(), 15000);
+    const QString mathml = QGuiApplication::clipboard()->text();
+    QVERIFY(mathml.contains(u"<mfrac>"));
+    QVERIFY(!mathml.contains(u"<mn>1</mn>"));
+    // The confirmation is for the text in the field, which was not copied.
+    QVERIFY(!window->CopiedLabel()->isVisible());
+}
+
+void TestExport::withoutNodeTheCommandsSayWhy() {
+    auto window = testing::openWindow();
+    FormulaExport exporter(
+        window->Outputfield(), window->preview(), [](const QString&) { return true; },
+        locateHelper({}, builtInHelperPlaces()));
+    window->MainTextProcess(u"x^{2}");
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    testing::ModalWatchdog watchdog({missingNodeProblem()});
+    exporter.copyImageAction()->trigger();
+    QCOMPARE(watchdog.texts, watchdog.expected());
+    QVERIFY(!exporter.isPending());
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+}
+
+QTEST_MAIN(TestExport)
+#include "tst_export.moc"

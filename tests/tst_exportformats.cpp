@@ -1,0 +1,89 @@
+// The export formats without a helper: the repairs of MathJax's MathML, the standalone SVG,
+// the PNG's size and the file name's format.
+#include "preview/imageexport.h"
+#include "preview/mathmlrepair.h"
+
+#include <QTest>
+
+using namespace formulox::preview;
+
+class TestExportFormats : public QObject {
+    Q_OBJECT
+private slots:
+    void contentBecomesOneRow();
+    void operatorNamesBecomeIdentifiers();
+    void charactersStayReferences();
+    void otherTextIsLeftAlone();
+    void svgStandsAlone();
+    void pngIsTwiceThePreviewScale();
+    void fileNamesChooseTheFormat();
+};
+
+void TestExportFormats::contentBecomesOneRow() {
+    QCOMPARE(
+        exportMathML(u"<math xmlns=\"http://www.w3.org/1998/Math/MathML\" "
+                     u"display=\"block\">\n  <mi>a</mi>\n  <mo>+</mo>\n  <mi>b</mi>\n</math>"),
+        QStringLiteral("<math xmlns=\"http://www.w3.org/1998/Math/MathML\" display=\"block\">\n"
+                       "  <mrow>\n    <mi>a</mi>\n    <mo>+</mo>\n    <mi>b</mi>\n  </mrow>\n"
+                       "</math>"));
+    // A single element is wrapped too; a single row already is one.
+    QCOMPARE(exportMathML(u"<math><mfrac><mn>1</mn><mn>2</mn></mfrac></math>"),
+             QStringLiteral("<math>\n  <mrow>\n    <mfrac>\n      <mn>1</mn>\n      <mn>2</mn>\n"
+                            "    </mfrac>\n  </mrow>\n</math>"));
+    QCOMPARE(exportMathML(u"<math><mrow data-mjx-texclass=\"INNER\"><mo>|</mo><mi>x</mi>"
+                          u"<mo>|</mo></mrow></math>"),
+             QStringLiteral("<math>\n  <mrow>\n    <mo>|</mo>\n    <mi>x</mi>\n    <mo>|</mo>\n"
+                            "  </mrow>\n</math>"));
+}
+
+void TestExportFormats::operatorNamesBecomeIdentifiers() {
+    const QString exported = exportMathML(
+        u"<math><munder><mo data-mjx-texclass=\"OP\" movablelimits=\"true\">lim</mo>"
+        u"<mrow data-mjx-texclass=\"ORD\"><mi>x</mi><mo stretchy=\"false\">&#x2192;</mo>"
+        u"<mn>0</mn></mrow></munder><mi>x</mi></math>");
+    QCOMPARE(exported,
+             QStringLiteral("<math>\n  <mrow>\n    <munder>\n      <mi>lim</mi>\n      <mrow>\n"
+                            "        <mi>x</mi>\n        <mo stretchy=\"false\">&#x2192;</mo>\n"
+                            "        <mn>0</mn>\n      </mrow>\n    </munder>\n    <mi>x</mi>\n"
+                            "  </mrow>\n</math>"));
+}
+
+void TestExportFormats::charactersStayReferences() {
+    QCOMPARE(exportMathML(u"<math><mtext>&#xA0;a&lt;b</mtext><mi>&#x1D465;</mi></math>"),
+             QStringLiteral("<math>\n  <mrow>\n    <mtext>&#xA0;a&lt;b</mtext>\n"
+                            "    <mi>&#x1D465;</mi>\n  </mrow>\n</math>"));
+}
+
+void TestExportFormats::otherTextIsLeftAlone() {
+    QCOMPARE(exportMathML(u"<svg><g/></svg>"), QStringLiteral("<svg><g/></svg>"));
+    QCOMPARE(exportMathML(u"<math><mi>x</mi>"), QStringLiteral("<math><mi>x</mi>"));
+}
+
+void TestExportFormats::svgStandsAlone() {
+    const QByteArray svg = standaloneSvg(QStringLiteral(
+        "<svg style=\"vertical-align: -0.05ex;\" xmlns=\"http://www.w3.org/2000/svg\" "
+        "width=\"1.76ex\" height=\"1.5ex\" role=\"img\" focusable=\"false\" "
+        "viewBox=\"0 -683 778 705\"><g stroke=\"currentColor\" fill=\"currentColor\">"
+        "<path d=\"M0 0L10 10\"/></g></svg>"));
+    QCOMPARE(svg, QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n"
+                             "<svg width=\"18.672\" height=\"16.92\" "
+                             "xmlns=\"http://www.w3.org/2000/svg\" role=\"img\" "
+                             "focusable=\"false\" viewBox=\"0 -683 778 705\"><g stroke=\"black\" "
+                             "fill=\"black\"><path d=\"M0 0L10 10\"/></g></svg>\n"));
+}
+
+void TestExportFormats::pngIsTwiceThePreviewScale() {
+    QCOMPARE(pngSize({1000, 500}), QSize(48, 24));
+    QCOMPARE(pngSize({778, 705}), QSize(38, 34)); // 37.3 and 33.8, rounded up
+}
+
+void TestExportFormats::fileNamesChooseTheFormat() {
+    QCOMPARE(imageFormatOf(u"/tmp/formula.png"), ImageFormat::Png);
+    QCOMPARE(imageFormatOf(u"Formula.PNG"), ImageFormat::Png);
+    QCOMPARE(imageFormatOf(u"a.svg"), ImageFormat::Svg);
+    QCOMPARE(imageFormatOf(u"a.svg.jpg"), ImageFormat::Unknown);
+    QCOMPARE(imageFormatOf(u"png"), ImageFormat::Unknown);
+}
+
+QTEST_APPLESS_MAIN(TestExportFormats)
+#include "tst_exportformats.moc"
