@@ -43,8 +43,7 @@ void PreviewClient::start() {
     received_.clear();
     startClock_.start();
     process_.start(location_.node, {QStringLiteral("--max-old-space-size=48"),
-                                    QStringLiteral("--max-semi-space-size=1"), location_.script,
-                                    location_.modules});
+                                    QStringLiteral("--max-semi-space-size=1"), location_.script});
 }
 
 void PreviewClient::request(const QString& expression) {
@@ -97,9 +96,6 @@ void PreviewClient::handle(const QByteArray& line) {
         break;
     case HelperMessage::Kind::MissingNode:
         giveUp(missingNodeProblem());
-        break;
-    case HelperMessage::Kind::MissingPackages:
-        giveUp(missingPackagesProblem(location_.modules));
         break;
     case HelperMessage::Kind::Answer:
         if (message.id != inFlight_)
