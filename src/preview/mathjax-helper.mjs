@@ -88,4 +88,4 @@ lines.on('line', (line) => {
   html.clear();
   say({ id: request.id, ...answer });
 });
-lines.on('close', () => process.exit(0));
+// Once stdin closes, Node.js exits by itself after the last answer has been written.

@@ -76,9 +76,12 @@ void PreviewClient::sendNext() {
 }
 
 void PreviewClient::readAnswers() {
+    // A long formula's answer comes in many reads: only the new bytes are searched for its end.
+    const qsizetype searched = received_.size();
     received_ += process_.readAllStandardOutput();
     qsizetype from = 0;
-    for (qsizetype end = received_.indexOf('\n'); end >= 0; end = received_.indexOf('\n', from)) {
+    for (qsizetype end = received_.indexOf('\n', searched); end >= 0;
+         end = received_.indexOf('\n', from)) {
         handle(received_.sliced(from, end - from));
         from = end + 1;
     }
