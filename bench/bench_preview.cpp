@@ -22,7 +22,7 @@ using namespace formulox::preview;
 
 namespace {
 
-// A widget that notes when it has painted.
+// A widget that notes when it has painted the newest formula's image.
 class TimedPreview : public PreviewWidget {
 public:
     using PreviewWidget::PreviewWidget;
@@ -31,7 +31,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override {
         PreviewWidget::paintEvent(event);
-        painted = true;
+        painted = isDrawn();
     }
 };
 
@@ -52,7 +52,7 @@ long rssKilobytes(qint64 pid) {
 }
 
 // Request to repaint for each of `texts`, one after another; also the longest single step of
-// the GUI thread (receiving the answer, loading and painting it).
+// the GUI thread (receiving the answer, handing it to the drawing thread, painting the image).
 QJsonObject latency(PreviewClient& client, TimedPreview& view, const QStringList& texts) {
     QList<double> times;
     double longestStep = 0;

@@ -108,6 +108,26 @@ def response_tables(out, path):
                        f"| {int(values['history_bytes']):,} |")
 
 
+def preview_startup_table(out, hidden_path, shown_path):
+    medians = {}
+    for state, path in (("hidden", hidden_path), ("shown", shown_path)):
+        runs = defaultdict(list)
+        for line in path.read_text().splitlines():
+            row = json.loads(line)
+            runs[Path(row["program"]).name].append(row["ms"])
+        medians[state] = (statistics.median(runs["startup_floor"]),
+                          statistics.median(runs["startup_formulox"]))
+    out.append("\n### Start-up with the live preview hidden and shown, offscreen\n")
+    out.append("The preview's state comes from a settings folder of its own; its helper starts "
+               "after the first frame.\n")
+    out.append("| preview | bare Qt window, ms | Formulox, ms | Formulox / floor |")
+    out.append("|---|---|---|---|")
+    for state, (floor, formulox) in medians.items():
+        out.append(f"| {state} | {floor:.1f} | {formulox:.1f} | {formulox / floor:.2f}× |")
+    ratio = medians["shown"][1] / medians["hidden"][1]
+    out.append(f"| **shown / hidden** | | | **{ratio:.2f}×** (goal ≤ 1.05×) |")
+
+
 def main():
     results = Path(sys.argv[1])
     out = ["# Performance", "",
@@ -122,6 +142,9 @@ def main():
     for name, file in (("Xvfb (xcb)", "startup-xcb.jsonl"), ("offscreen", "startup-offscreen.jsonl")):
         if (results / file).exists():
             startup_table(out, name, results / file)
+    if (results / "startup-preview-shown.jsonl").exists():
+        preview_startup_table(out, results / "startup-preview-hidden.jsonl",
+                              results / "startup-preview-shown.jsonl")
     if (results / "startup-instructions.txt").exists():
         instructions_table(out, results / "startup-instructions.txt")
     response_tables(out, results / "response.json")

@@ -20,6 +20,17 @@ echo "start-up, Xvfb" >&2
 xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" env QT_QPA_PLATFORM=xcb \
     "$bench/startup_harness" "$runs" "$bench/startup_floor" "$bench/startup_formulox" \
     >"$results/startup-xcb.jsonl"
+# The preview's Show/Hide choice comes from the user's settings: a settings folder of its own for
+# each state.
+for state in hidden shown; do
+    echo "start-up, offscreen, preview $state" >&2
+    mkdir -p "$results/config-$state/Formulox"
+    printf '[preview]\nshown=%s\n' "$([[ $state == shown ]] && echo true || echo false)" \
+        >"$results/config-$state/Formulox/Formulox.conf"
+    XDG_CONFIG_HOME=$results/config-$state QT_QPA_PLATFORM=offscreen \
+        "$bench/startup_harness" "$runs" "$bench/startup_floor" "$bench/startup_formulox" \
+        >"$results/startup-preview-$state.jsonl"
+done
 echo "start-up instructions, Xvfb (callgrind)" >&2
 for program in startup_floor startup_formulox; do
     # The process's own count is the largest; a helper it forks reports a smaller one.

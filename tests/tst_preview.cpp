@@ -206,6 +206,9 @@ void TestPreview::widgetShowsExactlyTheFormula() {
     const Answer t2 = typeset(*client_, QStringLiteral("t^{2}"));
     const Answer t3 = typeset(*client_, QStringLiteral("t^{3}"));
     widget.showFormula(t2.svg, t2.mathml);
+    // Drawn on the widget's own thread: nothing until the image is ready.
+    QVERIFY(!widget.isDrawn());
+    QTRY_VERIFY(widget.isDrawn());
     const QImage grabbed = widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
 
     const auto direct = [&](const QString& svg) {
@@ -235,16 +238,19 @@ void TestPreview::texErrorKeepsTheLastFormulaDimmed() {
     connect(client_.get(), &PreviewClient::rendered, &widget, &PreviewWidget::showFormula);
     connect(client_.get(), &PreviewClient::texError, &widget, &PreviewWidget::showTexError);
     QVERIFY(typeset(*client_, QStringLiteral("x+1")).error.isEmpty());
+    QTRY_VERIFY(widget.isDrawn());
     const QImage good = widget.grab().toImage();
     QCOMPARE(typeset(*client_, QStringLiteral("\\frac{1}{2")).error,
              QStringLiteral("Missing close brace"));
     QVERIFY(widget.hasFormula());
     QCOMPARE(widget.texError(), QStringLiteral("Missing close brace"));
+    QTRY_VERIFY(widget.isDrawn());
     QVERIFY(widget.grab().toImage() != good);
     QCOMPARE(typeset(*client_, QStringLiteral("\\foo")).error,
              QStringLiteral("Undefined control sequence \\foo"));
     QVERIFY(typeset(*client_, QStringLiteral("x+1")).error.isEmpty());
     QCOMPARE(widget.texError(), QString());
+    QTRY_VERIFY(widget.isDrawn());
     QCOMPARE(widget.grab().toImage(), good);
     client_->disconnect(&widget);
 }

@@ -47,8 +47,8 @@ void TestPreviewCore::decodesEveryMessage_data() {
                            << QString();
     QTest::newRow("no node") << QByteArray(R"({"fatal":"node","message":"old"})")
                              << int(Kind::MissingNode) << -1LL << QString();
-    QTest::newRow("no packages") << QByteArray(R"({"fatal":"packages","message":"x"})")
-                                 << int(Kind::MissingPackages) << -1LL << QString();
+    QTest::newRow("other fatal") << QByteArray(R"({"fatal":"packages","message":"x"})")
+                                 << int(Kind::Garbled) << -1LL << QString();
     QTest::newRow("formula") << QByteArray(R"({"id":3,"svg":"<svg/>","mathml":"<math/>"})")
                              << int(Kind::Answer) << 3LL << QString();
     QTest::newRow("tex error") << QByteArray(R"({"id":4,"error":"Missing close brace"})")
@@ -146,30 +146,30 @@ void TestPreviewCore::formulaIsCentredScaledDownAndSnapped() {
 }
 
 void TestPreviewCore::helperIsFoundOrTheMissingPieceNamed() {
-    QTemporaryDir bin, place;
-    QVERIFY(bin.isValid() && place.isValid());
+    QTemporaryDir bin, empty, place;
+    QVERIFY(bin.isValid() && empty.isValid() && place.isValid());
     QFile node(bin.filePath("node"));
     QVERIFY(node.open(QIODevice::WriteOnly));
     node.close();
     node.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
-    QFile script(place.filePath(kHelperScript.toString()));
-    QVERIFY(script.open(QIODevice::WriteOnly));
-    script.close();
-    const QList<HelperPlace> places{{place.path(), place.filePath("node_modules")}};
+    const QStringList places{empty.path(), place.path()};
 
     HelperLocation found = locateHelper({}, places);
     QCOMPARE(found.problem, missingNodeProblem());
 
     found = locateHelper({bin.path()}, places);
     QCOMPARE(found.node, bin.filePath("node"));
-    QVERIFY(found.modules.isEmpty());
+    QVERIFY(found.script.isEmpty());
+    QCOMPARE(found.problem, missingHelperProblem());
     QVERIFY2(found.problem.contains(u"npm ci"), qPrintable(found.problem));
 
-    QVERIFY(QDir(place.path()).mkpath(QStringLiteral("node_modules/mathjax-full")));
+    // The first place that holds the bundle serves.
+    QFile script(place.filePath(kHelperScript.toString()));
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.close();
     found = locateHelper({bin.path()}, places);
     QCOMPARE(found.problem, QString());
     QCOMPARE(found.script, script.fileName());
-    QCOMPARE(found.modules, place.filePath("node_modules"));
 }
 
 QTEST_GUILESS_MAIN(TestPreviewCore)

@@ -2,14 +2,17 @@
 
 #include "formulox_preview_paths.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
 namespace formulox::preview {
 
-QList<HelperPlace> builtInHelperPlaces() {
-    return {{QString::fromUtf8(kBuildTreeHelperDir), QString::fromUtf8(kBuildTreeModulesDir)},
-            {QString::fromUtf8(kInstalledHelperDir), QString::fromUtf8(kInstalledModulesDir)}};
+QStringList builtInHelperPlaces() {
+    // A relative installed folder is below the prefix that holds the program's bin folder.
+    const QDir prefix(QCoreApplication::applicationDirPath() + QStringLiteral("/.."));
+    return {QString::fromUtf8(kBuildTreeHelperDir),
+            QDir::cleanPath(prefix.absoluteFilePath(QString::fromUtf8(kInstalledHelperDir)))};
 }
 
 QString missingNodeProblem() {
@@ -17,12 +20,13 @@ QString missingNodeProblem() {
         "Preview needs Node.js 18 or newer: install it with \u201Csudo apt install nodejs\u201D");
 }
 
-QString missingPackagesProblem(const QString& modulesDir) {
-    return QStringLiteral("Preview needs MathJax: run \u201Cnpm ci\u201D in %1")
-        .arg(QDir::toNativeSeparators(QFileInfo(modulesDir).absolutePath()));
+QString missingHelperProblem() {
+    return QStringLiteral(
+               "Preview is not installed: %1 is missing (built after \u201Cnpm ci\u201D)")
+        .arg(kHelperScript.toString());
 }
 
-HelperLocation locateHelper(const QStringList& searchPath, const QList<HelperPlace>& places) {
+HelperLocation locateHelper(const QStringList& searchPath, const QStringList& places) {
     HelperLocation found;
     for (const QString& dir : searchPath) {
         const QFileInfo node(QDir(dir), QStringLiteral("node"));
@@ -31,25 +35,17 @@ HelperLocation locateHelper(const QStringList& searchPath, const QList<HelperPla
             break;
         }
     }
-    for (const HelperPlace& place : places) {
-        const QFileInfo script(QDir(place.scriptDir), kHelperScript.toString());
-        if (!script.isFile())
-            continue;
-        found.script = script.absoluteFilePath();
-        if (QFileInfo(QDir(place.modulesDir), kMathJaxPackage.toString()).isDir())
-            found.modules = QDir(place.modulesDir).absolutePath();
-        else if (found.problem.isEmpty())
-            found.problem = missingPackagesProblem(place.modulesDir);
-        if (!found.modules.isEmpty())
+    for (const QString& place : places) {
+        const QFileInfo script(QDir(place), kHelperScript.toString());
+        if (!place.isEmpty() && script.isFile()) {
+            found.script = script.absoluteFilePath();
             break;
+        }
     }
     if (found.node.isEmpty())
         found.problem = missingNodeProblem();
     else if (found.script.isEmpty())
-        found.problem =
-            QStringLiteral("Preview is not installed: %1 is missing").arg(kHelperScript.toString());
-    else if (!found.modules.isEmpty())
-        found.problem.clear();
+        found.problem = missingHelperProblem();
     return found;
 }
 

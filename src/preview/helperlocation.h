@@ -1,41 +1,34 @@
-// Finds what the preview helper needs: a Node.js program, the helper script and the MathJax
-// packages (a node_modules folder). The script and packages are looked for in a list of
-// places, the build tree's first and then the installed layout (see CMake's
+// Finds what the preview helper needs: a Node.js program and the helper, the one-file bundle of
+// the helper script and MathJax that the build makes. The bundle is looked for in a list of
+// folders, the build tree's first and then the installed layout (see CMake's
 // FORMULOX_PREVIEW_DATA_DIR).
 #pragma once
 
-#include <QList>
 #include <QString>
 #include <QStringList>
 
 namespace formulox::preview {
 
-inline constexpr QStringView kHelperScript = u"mathjax-helper.mjs";
-inline constexpr QStringView kMathJaxPackage = u"mathjax-full";
-
-// A place that may hold the helper: the script's folder and the node_modules folder.
-struct HelperPlace {
-    QString scriptDir;
-    QString modulesDir;
-};
+inline constexpr QStringView kHelperScript = u"formulox-mathjax.cjs";
 
 struct HelperLocation {
-    QString node;    // the program, empty when not found
-    QString script;  // empty when not found
-    QString modules; // empty when no place holds the MathJax packages
+    QString node;   // the program, empty when not found
+    QString script; // the bundle, empty when not found
     // One line for the user when something is missing, saying how to install it.
     QString problem;
 };
 
-// The places compiled into this build.
-QList<HelperPlace> builtInHelperPlaces();
+// The folders compiled into this build; the installed one is relative to the program's prefix
+// unless configured as an absolute path.
+QStringList builtInHelperPlaces();
 
 // Looks for "node" in the folders of `searchPath` (an empty list finds nothing) and for the
-// script and packages in `places`, in order.
-HelperLocation locateHelper(const QStringList& searchPath, const QList<HelperPlace>& places);
+// bundle in `places`, in order.
+HelperLocation locateHelper(const QStringList& searchPath, const QStringList& places);
 
-// The one-line explanations, shared with the helper's own start-up checks.
+// The one-line explanations; the first also answers the helper's own check of the Node.js
+// version.
 QString missingNodeProblem();
-QString missingPackagesProblem(const QString& modulesDir);
+QString missingHelperProblem();
 
 } // namespace formulox::preview

@@ -1,24 +1,29 @@
 // Typesets TeX for Formulox's preview with MathJax 3, one request at a time.
 //
-// Usage: node mathjax-helper.mjs NODE_MODULES_DIR
+// The build bundles this script with the MathJax modules it imports into one file,
+// formulox-mathjax.cjs, which is what Formulox runs: `node formulox-mathjax.cjs`.
 //
-// On start it writes one line, {"ready":true} or {"fatal":"node"|"packages","message":...}.
-// Then each line on stdin is a request {"id":N,"tex":"..."} and each answer is one line
+// On start it writes one line, {"ready":true} or {"fatal":"node","message":...}. Then each
+// line on stdin is a request {"id":N,"tex":"..."} and each answer is one line
 // {"id":N,"svg":"...","mathml":"..."} or {"id":N,"error":"..."}. The TeX packages are those a
 // course site's MathJax loads by default; nothing that reaches the network or emits HTML.
-import { createRequire } from 'node:module';
-import path from 'node:path';
 import readline from 'node:readline';
 
-// The TeX packages, as folder and configuration name.
-const PACKAGES = [
-  ['base', 'Base'],
-  ['ams', 'Ams'],
-  ['newcommand', 'Newcommand'],
-  ['noundefined', 'NoUndefined'],
-  ['color', 'Color'],
-  ['boldsymbol', 'Boldsymbol'],
-];
+import { mathjax } from 'mathjax-full/js/mathjax.js';
+import { TeX } from 'mathjax-full/js/input/tex.js';
+import { SVG } from 'mathjax-full/js/output/svg.js';
+import { liteAdaptor } from 'mathjax-full/js/adaptors/liteAdaptor.js';
+import { RegisterHTMLHandler } from 'mathjax-full/js/handlers/html.js';
+import { SerializedMmlVisitor } from 'mathjax-full/js/core/MmlTree/SerializedMmlVisitor.js';
+// Each configuration registers its TeX package when loaded.
+import 'mathjax-full/js/input/tex/base/BaseConfiguration.js';
+import 'mathjax-full/js/input/tex/ams/AmsConfiguration.js';
+import 'mathjax-full/js/input/tex/newcommand/NewcommandConfiguration.js';
+import { NoUndefinedConfiguration } from 'mathjax-full/js/input/tex/noundefined/NoUndefinedConfiguration.js';
+import 'mathjax-full/js/input/tex/color/ColorConfiguration.js';
+import 'mathjax-full/js/input/tex/boldsymbol/BoldsymbolConfiguration.js';
+
+const PACKAGES = ['base', 'ams', 'newcommand', 'noundefined', 'color', 'boldsymbol'];
 
 function say(message) {
   process.stdout.write(JSON.stringify(message) + '\n');
@@ -30,50 +35,27 @@ if (major < 18) {
   process.exit(3);
 }
 
-let mj;
-try {
-  const require = createRequire(path.join(path.resolve(process.argv[2] || '.'), 'index.js'));
-  mj = {
-    mathjax: require('mathjax-full/js/mathjax.js').mathjax,
-    TeX: require('mathjax-full/js/input/tex.js').TeX,
-    SVG: require('mathjax-full/js/output/svg.js').SVG,
-    liteAdaptor: require('mathjax-full/js/adaptors/liteAdaptor.js').liteAdaptor,
-    RegisterHTMLHandler: require('mathjax-full/js/handlers/html.js').RegisterHTMLHandler,
-    STATE: require('mathjax-full/js/core/MathItem.js').STATE,
-    Serializer: require('mathjax-full/js/core/MmlTree/SerializedMmlVisitor.js')
-      .SerializedMmlVisitor,
-    NoUndefined: require('mathjax-full/js/input/tex/noundefined/NoUndefinedConfiguration.js')
-      .NoUndefinedConfiguration,
-  };
-  for (const [folder, name] of PACKAGES) {
-    require(`mathjax-full/js/input/tex/${folder}/${name}Configuration.js`);
-  }
-} catch (error) {
-  say({ fatal: 'packages', message: String(error.message).split('\n')[0] });
-  process.exit(4);
-}
-
 // An undefined macro is still drawn in red, as on the course site, and also reported, so the
 // preview can say what is wrong.
 let problem = '';
-const drawUndefined = mj.NoUndefined.fallback.macro;
-mj.NoUndefined.fallback.macro = (parser, name) => {
+const drawUndefined = NoUndefinedConfiguration.fallback.macro;
+NoUndefinedConfiguration.fallback.macro = (parser, name) => {
   if (!problem) problem = `Undefined control sequence \\${name}`;
   drawUndefined(parser, name);
 };
 
-const adaptor = mj.liteAdaptor();
-mj.RegisterHTMLHandler(adaptor);
-const tex = new mj.TeX({
-  packages: PACKAGES.map(([folder]) => folder),
+const adaptor = liteAdaptor();
+RegisterHTMLHandler(adaptor);
+const tex = new TeX({
+  packages: PACKAGES,
   formatError: (jax, error) => {
     if (!problem) problem = String(error.message).split('\n')[0];
     return jax.formatError(error);
   },
 });
-const svg = new mj.SVG({ fontCache: 'none' });
-const html = mj.mathjax.document('', { InputJax: tex, OutputJax: svg });
-const serializer = new mj.Serializer();
+const svg = new SVG({ fontCache: 'none' });
+const html = mathjax.document('', { InputJax: tex, OutputJax: svg });
+const serializer = new SerializedMmlVisitor();
 
 function typeset(source) {
   problem = '';
@@ -106,4 +88,4 @@ lines.on('line', (line) => {
   html.clear();
   say({ id: request.id, ...answer });
 });
-lines.on('close', () => process.exit(0));
+// Once stdin closes, Node.js exits by itself after the last answer has been written.

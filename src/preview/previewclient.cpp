@@ -43,8 +43,7 @@ void PreviewClient::start() {
     received_.clear();
     startClock_.start();
     process_.start(location_.node, {QStringLiteral("--max-old-space-size=48"),
-                                    QStringLiteral("--max-semi-space-size=1"), location_.script,
-                                    location_.modules});
+                                    QStringLiteral("--max-semi-space-size=1"), location_.script});
 }
 
 void PreviewClient::request(const QString& expression) {
@@ -77,9 +76,12 @@ void PreviewClient::sendNext() {
 }
 
 void PreviewClient::readAnswers() {
+    // A long formula's answer comes in many reads: only the new bytes are searched for its end.
+    const qsizetype searched = received_.size();
     received_ += process_.readAllStandardOutput();
     qsizetype from = 0;
-    for (qsizetype end = received_.indexOf('\n'); end >= 0; end = received_.indexOf('\n', from)) {
+    for (qsizetype end = received_.indexOf('\n', searched); end >= 0;
+         end = received_.indexOf('\n', from)) {
         handle(received_.sliced(from, end - from));
         from = end + 1;
     }
@@ -97,9 +99,6 @@ void PreviewClient::handle(const QByteArray& line) {
         break;
     case HelperMessage::Kind::MissingNode:
         giveUp(missingNodeProblem());
-        break;
-    case HelperMessage::Kind::MissingPackages:
-        giveUp(missingPackagesProblem(location_.modules));
         break;
     case HelperMessage::Kind::Answer:
         if (message.id != inFlight_)

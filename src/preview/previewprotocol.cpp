@@ -37,10 +37,8 @@ HelperMessage decodeMessage(QByteArrayView line) {
         message.kind = HelperMessage::Kind::Ready;
         return message;
     }
-    const QString fatal = object.value(QStringLiteral("fatal")).toString();
-    if (!fatal.isEmpty()) {
-        message.kind = fatal == u"node" ? HelperMessage::Kind::MissingNode
-                                        : HelperMessage::Kind::MissingPackages;
+    if (object.value(QStringLiteral("fatal")).toString() == u"node") {
+        message.kind = HelperMessage::Kind::MissingNode;
         message.message = object.value(QStringLiteral("message")).toString();
         return message;
     }

@@ -1,7 +1,7 @@
 // The preview helper's wire format and the TeX it is given.
 //
 // The helper reads one JSON request per line, {"id":N,"tex":"..."}, and writes one JSON line
-// per message: first {"ready":true} or {"fatal":"node"|"packages","message":"..."}, then per
+// per message: first {"ready":true} or {"fatal":"node","message":"..."}, then per
 // request {"id":N,"svg":"...","mathml":"..."} or {"id":N,"error":"..."}. Compact JSON escapes
 // line breaks, so a message is always exactly one line.
 #pragma once
@@ -22,9 +22,8 @@ struct HelperMessage {
     enum class Kind {
         Ready,       // the helper has loaded MathJax
         MissingNode, // the Node.js that runs the helper is too old
-        MissingPackages,
-        Answer,  // a typeset formula or a TeX error, for `id`
-        Garbled, // anything else
+        Answer,      // a typeset formula or a TeX error, for `id`
+        Garbled,     // anything else
     };
     Kind kind = Kind::Garbled;
     qint64 id = -1;

@@ -5,6 +5,8 @@
 #include "preview/svgrepair.h"
 
 #include <QPainter>
+#include <QSvgRenderer>
+#include <cmath>
 
 namespace formulox::preview {
 namespace {
@@ -12,26 +14,64 @@ namespace {
 constexpr int kMargin = 6;
 constexpr qreal kDimmedOpacity = 0.35;
 
+struct Drawing {
+    QImage image;
+    QSizeF natural; // empty when the SVG does not parse
+};
+
+// The formula in `svg` at its place in `area`, on the field's background, at `pixelRatio`
+// device pixels per pixel. The image's top-left corner is the formula box's.
+Drawing drawFormula(const QByteArray& svg, const QRectF& area, qreal pixelRatio) {
+    QSvgRenderer renderer(flattenNestedSvg(svg));
+    if (!renderer.isValid())
+        return {};
+    Drawing drawing;
+    drawing.natural = renderer.viewBoxF().size() * (kPreviewEmPixels / 1000.0);
+    const QRectF box = formulaPlacement(drawing.natural, area);
+    if (box.isEmpty())
+        return drawing;
+    drawing.image = QImage(int(std::ceil(box.width() * pixelRatio)),
+                           int(std::ceil(box.height() * pixelRatio)), QImage::Format_RGB32);
+    drawing.image.setDevicePixelRatio(pixelRatio);
+    drawing.image.fill(QColor::fromRgb(palette::kFieldBackground));
+    QPainter painter(&drawing.image);
+    renderer.render(&painter, QRectF(QPointF(), box.size()));
+    return drawing;
+}
+
 } // namespace
 
-PreviewWidget::PreviewWidget(QWidget* parent) : QWidget(parent) {
+PreviewWidget::PreviewWidget(QWidget* parent)
+    : QWidget(parent), drawer_(new QObject), newest_(std::make_shared<std::atomic<quint64>>(0)) {
     setAccessibleName(tr("Preview"));
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     QFont small = font();
     small.setPointSize(10);
     setFont(small);
+    drawer_->moveToThread(&thread_);
+    connect(&thread_, &QThread::finished, drawer_, &QObject::deleteLater);
+    thread_.setObjectName(QStringLiteral("preview drawing"));
+    thread_.start(QThread::LowPriority);
+}
+
+PreviewWidget::~PreviewWidget() {
+    // At most the one drawing under way is finished; those still queued are skipped.
+    newest_->store(0);
+    thread_.quit();
+    thread_.wait();
 }
 
 void PreviewWidget::showFormula(const QString& svg, const QString& mathml) {
-    renderer_.load(flattenNestedSvg(svg.toUtf8()));
+    svg_ = svg.toUtf8();
     error_.clear();
     setAccessibleDescription(mathml);
-    update();
+    draw();
 }
 
 void PreviewWidget::showTexError(const QString& message) {
     error_ = message;
+    redrawIfMoved();
     update();
 }
 
@@ -40,18 +80,68 @@ void PreviewWidget::showNote(const QString& note) {
     update();
 }
 
+void PreviewWidget::resizeEvent(QResizeEvent*) {
+    redrawIfMoved();
+}
+
+void PreviewWidget::redrawIfMoved() {
+    if (formulaArea() != askedArea_)
+        draw();
+}
+
+void PreviewWidget::draw() {
+    askedArea_ = formulaArea();
+    const quint64 number = ++asked_;
+    newest_->store(number);
+    if (svg_.isEmpty()) {
+        drawn_ = number;
+        image_ = QImage();
+        natural_ = QSizeF();
+        update();
+        emit formulaDrawn();
+        return;
+    }
+    QMetaObject::invokeMethod(
+        drawer_,
+        [this, newest = newest_, number, svg = svg_, area = askedArea_,
+         ratio = devicePixelRatioF()] {
+            if (newest->load() != number)
+                return; // replaced while it waited
+            Drawing drawing = drawFormula(svg, area, ratio);
+            QMetaObject::invokeMethod(
+                this,
+                [this, number, area, drawing = std::move(drawing)] {
+                    if (number <= drawn_)
+                        return;
+                    drawn_ = number;
+                    image_ = drawing.image;
+                    natural_ = drawing.natural;
+                    area_ = area;
+                    update();
+                    if (isDrawn())
+                        emit formulaDrawn();
+                },
+                Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+}
+
 QRect PreviewWidget::messageLine() const {
     const int height = fontMetrics().height();
     return {kMargin, this->height() - kMargin - height, width() - 2 * kMargin, height};
 }
 
-QRectF PreviewWidget::formulaBox() const {
-    if (!renderer_.isValid() || !note_.isEmpty())
-        return {};
+QRectF PreviewWidget::formulaArea() const {
     QRectF area = QRectF(rect()).adjusted(kMargin, kMargin, -kMargin, -kMargin);
     if (!error_.isEmpty())
         area.setBottom(messageLine().top() - kMargin);
-    return formulaPlacement(renderer_.viewBoxF().size() * (kPreviewEmPixels / 1000.0), area);
+    return area;
+}
+
+QRectF PreviewWidget::formulaBox() const {
+    if (natural_.isEmpty() || !note_.isEmpty())
+        return {};
+    return formulaPlacement(natural_, formulaArea());
 }
 
 void PreviewWidget::paintEvent(QPaintEvent*) {
@@ -63,9 +153,13 @@ void PreviewWidget::paintEvent(QPaintEvent*) {
                          fontMetrics().elidedText(note_, Qt::ElideRight, width() - 2 * kMargin));
     } else {
         const QRectF box = formulaBox();
-        if (!box.isEmpty()) {
+        if (!box.isEmpty() && !image_.isNull()) {
             painter.setOpacity(error_.isEmpty() ? 1.0 : kDimmedOpacity);
-            renderer_.render(&painter, box);
+            // An image drawn for another area stands in, scaled, until the new one is ready.
+            if (area_ == formulaArea())
+                painter.drawImage(box.topLeft(), image_);
+            else
+                painter.drawImage(box, image_);
             painter.setOpacity(1.0);
         }
         if (!error_.isEmpty()) {

@@ -2,11 +2,19 @@
 // down to fit, black on the expression field's background. While the text does not parse, the
 // last good formula stays, dimmed, with MathJax's message under it; a note (what is missing,
 // why there is no preview) takes the formula's place.
+//
+// The SVG is repaired, parsed and drawn into an image on a thread of the widget's own, so the
+// GUI thread only copies finished images to the screen. The newest formula wins: one that is
+// replaced before its turn is never drawn.
 #pragma once
 
+#include <QImage>
+#include <QSizeF>
 #include <QString>
-#include <QSvgRenderer>
+#include <QThread>
 #include <QWidget>
+#include <atomic>
+#include <memory>
 
 namespace formulox::preview {
 
@@ -14,6 +22,7 @@ class PreviewWidget : public QWidget {
     Q_OBJECT
 public:
     explicit PreviewWidget(QWidget* parent = nullptr);
+    ~PreviewWidget() override;
 
     // Shows the formula in `svg` (MathJax's SVG); `mathml` becomes the accessible description.
     // Empty texts clear the preview.
@@ -25,21 +34,42 @@ public:
 
     QString texError() const { return error_; }
     QString note() const { return note_; }
-    bool hasFormula() const { return renderer_.isValid(); }
+    // Whether the newest drawn formula is valid SVG.
+    bool hasFormula() const { return !natural_.isEmpty(); }
+    // Whether the image on screen is that of the newest formula at the current size.
+    bool isDrawn() const { return drawn_ == asked_; }
     // Where the formula is drawn, in the widget's coordinates; empty without one.
     QRectF formulaBox() const;
 
 signals:
     // After the widget has painted for the first time.
     void firstPainted();
+    // When the image of the newest formula, at the current size, is ready to be shown.
+    void formulaDrawn();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QRect messageLine() const;
+    QRectF formulaArea() const;
+    // Asks the drawing thread for the formula in `svg_` placed in the current area.
+    void draw();
+    // Asks again when the area has changed since the last time.
+    void redrawIfMoved();
 
-    QSvgRenderer renderer_;
+    QThread thread_;
+    QObject* drawer_; // lives in thread_
+    // The number of the newest drawing asked for, read by the drawing thread to skip older ones.
+    std::shared_ptr<std::atomic<quint64>> newest_;
+    QByteArray svg_;
+    quint64 asked_ = 0;
+    quint64 drawn_ = 0;
+    QImage image_;   // of the formula at `natural_`, placed in `area_`
+    QSizeF natural_; // the formula's size in pixels, empty without a formula
+    QRectF area_;    // the area `image_` was drawn for
+    QRectF askedArea_;
     QString error_;
     QString note_;
     bool painted_ = false;

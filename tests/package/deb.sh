@@ -53,13 +53,15 @@ expected=(
 for size in 16 24 32 48 64 128 256 512; do
     expected+=("/usr/share/icons/hicolor/${size}x${size}/apps/$app_id.png")
 done
-# Once the live preview's packages are pinned, they travel in the package.
-if [[ -f "$source/package-lock.json" ]]; then
-    expected+=(/usr/share/formulox/node_modules/mathjax-full/package.json)
+# The live preview travels as one bundle of its helper and MathJax, built once node_modules is
+# installed from the lock; nothing of node_modules itself goes into the package.
+if [[ -f "$source/node_modules/.package-lock.json" ]]; then
+    expected+=(/usr/share/formulox/formulox-mathjax.cjs)
 fi
 for path in "${expected[@]}"; do
     grep -qxF -- "$path" "$work/files" || fail "the package lacks $path"
 done
+! grep -q node_modules "$work/files" || fail "the package holds node_modules"
 outside=$(grep -v -e '^/usr/$' -e '^/usr/bin/' -e '^/usr/share/' -e '^/$' "$work/files" || true)
 [[ -z "$outside" ]] || fail "files outside /usr/bin and /usr/share: $outside"
 
@@ -68,6 +70,10 @@ lintian --fail-on error --tag-display-limit 0 "$deb" || fail "lintian reports er
 
 echo "the packaged binary"
 dpkg-deb -x "$deb" "$work/root"
+if [[ -f "$source/node_modules/.package-lock.json" ]]; then
+    grep -q '^License: Apache-2.0$' "$work/root/usr/share/doc/formulox/copyright" ||
+        fail "the copyright file lacks MathJax's licence"
+fi
 shown=$(QT_QPA_PLATFORM=offscreen "$work/root/usr/bin/formulox" --version)
 [[ "$shown" == "Formulox $version" ]] || fail "--version printed '$shown'"
 echo PASS
