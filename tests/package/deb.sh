@@ -27,7 +27,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [[ $(field Package) == formulox ]] || fail "Package is '$(field Package)'"
 [[ $(field Version) == "$version" ]] || fail "Version is '$(field Version)'"
 [[ $(field Architecture) == amd64 ]] || fail "Architecture is '$(field Architecture)'"
-[[ $(field Recommends) == hunspell-en-us ]] || fail "Recommends is '$(field Recommends)'"
+[[ $(field Recommends) == "hunspell-en-us, qt6-wayland" ]] || fail "Recommends is '$(field Recommends)'"
 depends=$(field Depends)
 # From dpkg-shlibdeps: the C and C++ run-times, Qt and Hunspell, with their versions.
 for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libhunspell-1.7-0; do
