@@ -9,10 +9,15 @@
 namespace formulox::preview {
 
 QStringList builtInHelperPlaces() {
+    const QString programDir = QCoreApplication::applicationDirPath();
+    // Only a program still in its build tree runs the helper built there: an installed one
+    // never looks into a folder of the machine it was built on.
+    const QString buildTree = QDir::cleanPath(QString::fromUtf8(kBuildTreeDir));
+    if (programDir == buildTree || programDir.startsWith(buildTree + u'/'))
+        return {QString::fromUtf8(kBuildTreeHelperDir)};
     // A relative installed folder is below the prefix that holds the program's bin folder.
-    const QDir prefix(QCoreApplication::applicationDirPath() + QStringLiteral("/.."));
-    return {QString::fromUtf8(kBuildTreeHelperDir),
-            QDir::cleanPath(prefix.absoluteFilePath(QString::fromUtf8(kInstalledHelperDir)))};
+    const QDir prefix(programDir + QStringLiteral("/.."));
+    return {QDir::cleanPath(prefix.absoluteFilePath(QString::fromUtf8(kInstalledHelperDir)))};
 }
 
 QString missingNodeProblem() {

@@ -18,8 +18,9 @@ struct HelperLocation {
     QString problem;
 };
 
-// The folders compiled into this build; the installed one is relative to the program's prefix
-// unless configured as an absolute path.
+// Where this program looks for the bundle: the build tree's folder for a program that runs from
+// its build tree, otherwise the installed folder, relative to the program's prefix unless
+// configured as an absolute path.
 QStringList builtInHelperPlaces();
 
 // Looks for "node" in the folders of `searchPath` (an empty list finds nothing) and for the
