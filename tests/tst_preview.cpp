@@ -136,6 +136,7 @@ private slots:
     void texErrorKeepsTheLastFormulaDimmed();
     void withoutNodeTheAreaSaysWhatIsMissing();
     void killedHelperRecovers();
+    void textTheHelperStopsOnIsGivenUp();
     void tooLongTextGetsANote();
     void showAndHideGrowAndShrinkTheWindow();
 
@@ -283,6 +284,24 @@ void TestPreview::killedHelperRecovers() {
     QVERIFY(answer.error.isEmpty());
     QVERIFY(answer.mathml.contains(u"<mn>2</mn>"));
     QVERIFY(client.helperPid() != first);
+    QCOMPARE(client.state(), QString());
+}
+
+void TestPreview::textTheHelperStopsOnIsGivenUp() {
+    PreviewClient::Options options;
+    options.answerTimeoutMs = 1000;
+    options.firstPauseMs = 10;
+    PreviewClient client(PreviewPanel::defaultLocation(), options);
+    QVERIFY(typeset(client, QStringLiteral("a")).error.isEmpty());
+    const qint64 first = client.helperPid();
+    // One long flat row takes MathJax many seconds: the helper is stopped at the time-out, the
+    // text sent once more, stopped again and then given up, not retried for ever.
+    const Answer slow = typeset(client, QStringLiteral("x+").repeated(9'000));
+    QVERIFY2(slow.error.contains(u"gave up"), qPrintable(slow.error));
+    QVERIFY(client.helperPid() != first);
+    // The preview goes on with the next text.
+    const Answer next = typeset(client, QStringLiteral("b^{2}"));
+    QVERIFY2(next.error.isEmpty(), qPrintable(next.error));
     QCOMPARE(client.state(), QString());
 }
 

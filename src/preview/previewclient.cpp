@@ -121,8 +121,16 @@ void PreviewClient::helperStopped() {
     readAnswers(); // its last words may say what is missing
     answerTimer_.stop();
     ready_ = false;
-    if (inFlight_ >= 0 && !pending_)
-        pending_ = inFlightText_;
+    if (inFlight_ >= 0 && !pending_) {
+        if (lostOnce_ == inFlightText_) {
+            // The helper stops on this very text: typeset the next one instead of retrying.
+            lostOnce_.reset();
+            emit texError(tr("This formula could not be typeset: the preview gave up on it"));
+        } else {
+            lostOnce_ = inFlightText_;
+            pending_ = inFlightText_;
+        }
+    }
     inFlight_ = -1;
     if (stopped_)
         return;

@@ -69,6 +69,9 @@ private:
     QByteArray received_; // an incomplete last line
     std::optional<QString> pending_;
     QString inFlightText_;
+    // The text that was in flight when the helper last stopped: sent once more after the
+    // restart, but not again if the helper stops on it a second time.
+    std::optional<QString> lostOnce_;
     qint64 inFlight_ = -1;
     qint64 nextId_ = 0;
     qint64 lastStartMs_ = -1;
