@@ -160,6 +160,16 @@ def run(app_process):
         fail("typing raised no text-changed event on the field")
     print("focus: starts in the field, typing lands there")
 
+    # F5 shows the preview; a screen reader reads the typeset formula from its description.
+    xdotool("key", "F5")
+
+    def preview():
+        return next((n for n in walk(app) if n.name == "Preview" and "<mi>d</mi>" in n.description),
+                    None)
+    wait_for(preview, "the preview named, with the formula's MathML as its description", seconds=20)
+    xdotool("key", "F5")
+    print("preview: named 'Preview', the formula readable as MathML")
+
     def announced(words, since):
         return lambda: heard_since(since, "object:property-change:accessible-name",
                                    role="status bar", name=words)

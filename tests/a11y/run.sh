@@ -6,6 +6,10 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
+# The application's settings (the preview shown or hidden) go to a folder of this run.
+export XDG_CONFIG_HOME
+XDG_CONFIG_HOME=$(mktemp -d)
+
 pids=()
 stop_all() {
     local i
@@ -13,6 +17,7 @@ stop_all() {
         kill "${pids[i]}" 2>/dev/null || true
         wait "${pids[i]}" 2>/dev/null || true
     done
+    rm -rf "$XDG_CONFIG_HOME"
 }
 trap stop_all EXIT
 
