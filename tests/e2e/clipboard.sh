@@ -36,7 +36,7 @@ expect_copied_within 'abc' 2
 echo "a clipboard owner that never answers does not freeze the window"
 owner_log=$(mktemp)
 owner=""
-trap '[[ -n "$owner" ]] && kill "$owner" 2>/dev/null; rm -f "$owner_log"' EXIT
+trap '[[ -n "$owner" ]] && kill "$owner" 2>/dev/null; rm -f "$owner_log"; rm -rf "$XDG_CONFIG_HOME"' EXIT
 take_clipboard_silently() {
     : >"$owner_log"
     /usr/bin/python3 "$E2E_DIR/silent_owner.py" 30 >"$owner_log" 2>&1 &

@@ -3,6 +3,12 @@
 set -euo pipefail
 
 E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# A settings folder of the run's own: the window opens at its designed size with the preview
+# hidden, whatever the user chose, and nothing the scenario changes outlives it. A scenario
+# that sets its own EXIT trap removes this folder there too.
+export XDG_CONFIG_HOME
+XDG_CONFIG_HOME=$(mktemp -d)
+trap 'rm -rf "$XDG_CONFIG_HOME"' EXIT
 APP_PID=""
 APP_WINDOW=""
 ORIGIN_X=0

@@ -3,11 +3,6 @@
 # area of a screenshot; F5 again gives the window its height back.
 source "$(dirname "$0")/lib.sh"
 
-# A settings folder of its own, so the Show/Hide choice starts hidden and stays here.
-export XDG_CONFIG_HOME
-XDG_CONFIG_HOME=$(mktemp -d)
-trap 'rm -rf "$XDG_CONFIG_HOME"' EXIT
-
 FIELD="300 40"
 PREVIEW_X=20 PREVIEW_Y=281 PREVIEW_WIDTH=638 PREVIEW_HEIGHT=140
 
