@@ -67,7 +67,8 @@ std::unique_ptr<MainWindow> windowWith(const QString& text, bool spelling) {
     return window;
 }
 
-// Every window case caps its iterations: each insertion keeps a whole text in the history.
+// Every window case caps its iterations: each one grows the text and its history, so a fixed
+// count keeps the sizes the case names.
 constexpr int kWindowIterations = 50;
 
 void sizes(benchmark::internal::Benchmark* b) {

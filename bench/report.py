@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Turns the raw benchmark output of bench/run.sh into the Markdown tables of PERFORMANCE.md."""
+"""Turns the raw benchmark output of scripts/bench.sh into the Markdown tables of PERFORMANCE.md."""
 import json
 import platform
 import re

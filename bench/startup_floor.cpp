@@ -1,6 +1,7 @@
 // The floor for start-up: what Qt itself costs for a window with the same controls as
-// Formulox's main window, and no logic. A text edit, the same 132 push buttons with the same
-// captions, fonts and boxes, a five-page tab widget and a menu bar with five menus.
+// Formulox's main window, and no logic. A text edit, the same 128 palette tool buttons and 4
+// strip push buttons with the same captions, fonts and boxes, a five-page tab widget and a menu
+// bar with five menus.
 #include "firstframe.h"
 #include "palette/palettetable.h"
 #include "palette/windowlayout.h"
