@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QSignalSpy>
 #include <QTextBlock>
 #include <QTextLayout>
 
@@ -35,6 +36,16 @@ QStringList underlined(const ExpressionField& field) {
     return words;
 }
 
+// What the document holds, as the field reports it: every line break as "\n".
+QString documentText(const ExpressionField& field) {
+    QString raw = field.document()->toRawText();
+    for (QChar& c : raw) {
+        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator)
+            c = u'\n';
+    }
+    return raw;
+}
+
 QPoint pointAt(const ExpressionField& field, int position) {
     QTextCursor cursor(field.document());
     cursor.setPosition(position);
@@ -59,6 +70,8 @@ private slots:
     void ignoreLastsForTheRun();
     void withoutDictionaryNothingChanges();
     void textHistoryAndClipboardNeverSeeTheChecker();
+    void textStaysExactWhenOnlyFormatsChange_data();
+    void textStaysExactWhenOnlyFormatsChange();
 };
 
 void TestSpellField::underlinesOnlyMisspelledProse() {
@@ -146,6 +159,61 @@ void TestSpellField::textHistoryAndClipboardNeverSeeTheChecker() {
     QCOMPARE(underlined(*field), QStringList());
     QVERIFY(window->CopiedLabel()->isVisible());
     QCOMPARE(window->LastExpression().size(), 11);
+}
+
+void TestSpellField::textStaysExactWhenOnlyFormatsChange_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("one line") << QStringLiteral("\\text{teh} + x")
+                              << QStringLiteral("\\text{teh} + x");
+    QTest::newRow("line breaks") << QStringLiteral("a\n\nteh\nb\n")
+                                 << QStringLiteral("a\n\nteh\nb\n");
+    QTest::newRow("surrogate pairs")
+        << QString::fromUtf16(u"\U0001D465\n\\text{w\U0001D466rd}\U0001D467")
+        << QString::fromUtf16(u"\U0001D465\n\\text{w\U0001D466rd}\U0001D467");
+    QTest::newRow("separator characters")
+        << QString::fromUtf16(u"a\u2029b\u2028c\u00A0\uFFFC\u2029")
+        << QString::fromUtf16(u"a\nb\nc\u00A0\uFFFC\n");
+}
+
+void TestSpellField::textStaysExactWhenOnlyFormatsChange() {
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    ExpressionField field;
+    field.setSpellChecker(englishChecker());
+    field.setExpression(text);
+    QCOMPARE(field.expression(), shown);
+    QSignalSpy changed(&field, &ExpressionField::expressionChanged);
+    // Formats over every span, as re-underlining sets them: the text is the same.
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    QTextCursor cursor(field.document());
+    for (int from = 0; from < shown.size(); ++from) {
+        for (int to = from + 1; to <= shown.size(); ++to) {
+            cursor.setPosition(from);
+            cursor.setPosition(to, QTextCursor::KeepAnchor);
+            cursor.mergeCharFormat(bold);
+            QCOMPARE(field.expression(), shown);
+        }
+    }
+    QCOMPARE(changed.count(), 0);
+    // A unit replaced by another, in place: the same length, other characters.
+    QString expected = shown;
+    int replaced = 0;
+    for (int at = 0; at < shown.size(); ++at) {
+        for (const QChar unit : {QChar(u'Z'), QChar(u'\n')}) {
+            if (expected.at(at) == unit)
+                continue;
+            cursor.setPosition(at);
+            cursor.setPosition(at + 1, QTextCursor::KeepAnchor);
+            cursor.insertText(QString(unit));
+            expected[at] = unit;
+            ++replaced;
+            QCOMPARE(field.expression(), expected);
+            QCOMPARE(field.expression(), documentText(field));
+        }
+    }
+    QCOMPARE(changed.count(), replaced);
 }
 
 QTEST_MAIN(TestSpellField)
