@@ -1,6 +1,7 @@
 // Spell checking in the expression field: what gets underlined, the context menu, and that the
 // text, the history and the clipboard never see the checker.
 #include "editor/spellchecker.h"
+#include "editor/spellscan.h"
 #include "windowfixture.h"
 
 #include <QClipboard>
@@ -24,16 +25,61 @@ std::unique_ptr<SpellChecker> englishChecker() {
                               QLocale(QStringLiteral("en_US")));
 }
 
+// The words `block` shows underlined, in text order.
+QStringList underlinedIn(const QTextBlock& block) {
+    QStringList words;
+    for (const QTextLayout::FormatRange& range : block.layout()->formats()) {
+        if (range.format.underlineStyle() == QTextCharFormat::SpellCheckUnderline)
+            words << block.text().mid(range.start, range.length);
+    }
+    return words;
+}
+
 // The words the field shows underlined, in text order.
 QStringList underlined(const ExpressionField& field) {
     QStringList words;
-    for (QTextBlock block = field.document()->begin(); block.isValid(); block = block.next()) {
-        for (const QTextLayout::FormatRange& range : block.layout()->formats()) {
-            if (range.format.underlineStyle() == QTextCharFormat::SpellCheckUnderline)
-                words << block.text().mid(range.start, range.length);
+    for (QTextBlock block = field.document()->begin(); block.isValid(); block = block.next())
+        words << underlinedIn(block);
+    return words;
+}
+
+// The words of `text` that `checker` rejects, checking the whole text at once.
+QStringList misspelledIn(const QString& text, SpellChecker& checker) {
+    QStringList words;
+    int state = kScanStart;
+    for (const QString& line : text.split(u'\n')) {
+        for (const WordSpan& word : wordsToCheck(line, state)) {
+            const QString candidate = line.sliced(word.start, word.length);
+            if (!checker.isCorrect(candidate))
+                words << candidate;
         }
     }
     return words;
+}
+
+// About `size` characters of made-up words, each used once, in lines inside one text group
+// that is closed only at the end: each line is checked in the state the lines before it leave,
+// and the two-letter word that starts each line only counts inside the group.
+QString madeUpProse(qsizetype size) {
+    QString text = QStringLiteral("\\text{");
+    for (int n = 0; text.size() < size; ++n) {
+        if (n % 8 == 0)
+            text += QStringLiteral("\nqz");
+        // "zq" starts no English word; the rest spells n in letters.
+        QString word = QStringLiteral(" zq");
+        for (int rest = n; rest > 0; rest /= 26)
+            word += QChar(u'a' + rest % 26);
+        text += word;
+    }
+    return text + u'}';
+}
+
+// The size of a big input: full size, unless FORMULOX_BIG_INPUT_DIVISOR asks for a fraction of
+// it (the sanitizer build, where every character costs many times more).
+int bigInputSize(int fullSize) {
+    bool ok = false;
+    const int divisor = qEnvironmentVariableIntValue("FORMULOX_BIG_INPUT_DIVISOR", &ok);
+    return ok && divisor > 1 ? fullSize / divisor : fullSize;
 }
 
 // What the document holds, as the field reports it: every line break as "\n".
@@ -70,6 +116,8 @@ private slots:
     void ignoreLastsForTheRun();
     void withoutDictionaryNothingChanges();
     void textHistoryAndClipboardNeverSeeTheChecker();
+    void longPasteIsCheckedInSlices();
+    void editsWhileCheckingLeaveNoWrongUnderline();
     void textStaysExactWhenOnlyFormatsChange_data();
     void textStaysExactWhenOnlyFormatsChange();
 };
@@ -159,6 +207,88 @@ void TestSpellField::textHistoryAndClipboardNeverSeeTheChecker() {
     QCOMPARE(underlined(*field), QStringList());
     QVERIFY(window->CopiedLabel()->isVisible());
     QCOMPARE(window->LastExpression().size(), 11);
+}
+
+void TestSpellField::longPasteIsCheckedInSlices() {
+    ExpressionField field;
+    field.resize(600, 400);
+    field.setSpellChecker(englishChecker());
+    SpellChecker& checker = *field.spellChecker();
+    const QString text = madeUpProse(bigInputSize(200'000));
+    QGuiApplication::clipboard()->setText(text);
+    field.paste();
+    QCOMPARE(field.expression(), text);
+    // Back from the paste with the first lines checked and the rest left for later.
+    const QStringList shownAtOnce = underlined(field);
+    const QStringList all = misspelledIn(text, checker);
+    QVERIFY(!shownAtOnce.isEmpty());
+    QVERIFY2(shownAtOnce.size() < all.size() / 4,
+             qPrintable(QStringLiteral("%1 of %2").arg(shownAtOnce.size()).arg(all.size())));
+    QCOMPARE(shownAtOnce, all.mid(0, shownAtOnce.size()));
+    // Then slice by slice, the same underlines as a check of the whole text at once.
+    QTRY_COMPARE_WITH_TIMEOUT(underlined(field), all, 60'000);
+}
+
+void TestSpellField::editsWhileCheckingLeaveNoWrongUnderline() {
+    ExpressionField field;
+    field.resize(600, 400);
+    field.setSpellChecker(englishChecker());
+    SpellChecker& checker = *field.spellChecker();
+    QGuiApplication::clipboard()->setText(madeUpProse(bigInputSize(200'000)));
+    field.paste();
+    QTextDocument& document = *field.document();
+    const int lines = document.blockCount();
+    QVERIFY(underlinedIn(document.lastBlock().previous()).isEmpty());
+    QCoreApplication::processEvents();
+
+    // An edit among the checked lines is underlined at once.
+    QTextCursor cursor(document.begin());
+    cursor.movePosition(QTextCursor::EndOfBlock);
+    cursor.insertText(QStringLiteral(" wrogn"));
+    QCOMPARE(underlinedIn(document.begin()), QStringList({"wrogn"}));
+    cursor.setPosition(document.findBlockByNumber(1).position());
+    cursor.insertText(QStringLiteral("agian "));
+    QCOMPARE(underlinedIn(document.findBlockByNumber(1)).constFirst(), QStringLiteral("agian"));
+
+    // One among the unchecked lines waits for the check to reach it: it shows nothing before
+    // (its state depends on the unchecked lines above it).
+    QTextBlock late = document.findBlockByNumber(lines - 10);
+    cursor.setPosition(late.position());
+    cursor.insertText(QStringLiteral("wrogn "));
+    QCOMPARE(underlinedIn(late), QStringList());
+    QCoreApplication::processEvents();
+
+    // The text group closed half-way: the two-letter words after it no longer count.
+    cursor.setPosition(document.findBlockByNumber(lines / 2).position());
+    cursor.insertText(QStringLiteral("}"));
+    QCoreApplication::processEvents();
+    // Lines taken out, across checked and unchecked ones.
+    cursor.setPosition(document.findBlockByNumber(lines / 3).position());
+    cursor.setPosition(document.findBlockByNumber(2 * lines / 3).position(),
+                       QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    // An edit at the first unchecked line checks it at once, and the check goes on past it.
+    QTextBlock first = document.begin();
+    while (first.isValid() && !underlinedIn(first).isEmpty())
+        first = first.next();
+    QVERIFY(first.isValid() && first.next().isValid());
+    cursor.setPosition(first.position());
+    cursor.insertText(QStringLiteral("agian "));
+    QCOMPARE(underlinedIn(first).constFirst(), QStringLiteral("agian"));
+
+    QCOMPARE(field.expression(), documentText(field));
+    const QStringList all = misspelledIn(field.expression(), checker);
+    QTRY_COMPARE_WITH_TIMEOUT(underlined(field), all, 60'000);
+
+    // Re-checks queued for a long text find nothing left of it after it is replaced.
+    QGuiApplication::clipboard()->setText(madeUpProse(bigInputSize(200'000)));
+    field.selectAll();
+    field.paste();
+    field.setExpression(QStringLiteral("\\text{wrogn\nagian}"));
+    QTRY_COMPARE(underlined(field), QStringList({"wrogn", "agian"}));
+    for (int i = 0; i < 10; ++i)
+        QCoreApplication::processEvents();
+    QCOMPARE(underlined(field), QStringList({"wrogn", "agian"}));
 }
 
 void TestSpellField::textStaysExactWhenOnlyFormatsChange_data() {
