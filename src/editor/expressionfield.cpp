@@ -102,17 +102,38 @@ ExpressionField::ExpressionField(QWidget* parent) : QTextEdit(parent) {
     setDocument(new InertDocument(this));
     // Highlighting marks the document dirty (textChanged) without changing any character, and
     // an edit may put back the very characters it took away: only a different text counts.
-    connect(document(), &QTextDocument::contentsChange, this, [this](int, int removed, int added) {
-        if (removed == 0 && added == 0)
-            return;
-        QString now = withNewlines(document()->toRawText());
-        if (now == shown_)
-            return;
-        shown_ = std::move(now);
-        emit expressionChanged();
-        if (keysPressed_ == 0 && !mirroring_)
-            emit editedWithoutKeys();
-    });
+    connect(document(), &QTextDocument::contentsChange, this,
+            [this](int from, int removed, int added) {
+                if ((removed == 0 && added == 0) || !takeChange(from, removed, added))
+                    return;
+                emit expressionChanged();
+                if (keysPressed_ == 0 && !mirroring_)
+                    emit editedWithoutKeys();
+            });
+}
+
+bool ExpressionField::takeChange(int from, int removed, int added) {
+    const qsizetype length = document()->characterCount() - 1;
+    // Re-underlining a paragraph reports it as removed and added again with the same
+    // characters: only that span is compared, and spliced in when it did change, so that
+    // checking a long text paragraph by paragraph never copies the whole text.
+    if (removed == added && length == shown_.size()) {
+        const qsizetype start = std::min<qsizetype>(from, length);
+        const qsizetype end = std::min<qsizetype>(qsizetype(from) + added, length);
+        QTextCursor span(document());
+        span.setPosition(int(start));
+        span.setPosition(int(end), QTextCursor::KeepAnchor);
+        const QString now = withNewlines(span.selectedText());
+        if (QStringView(shown_).sliced(start, end - start) == now)
+            return false;
+        shown_.replace(start, end - start, now);
+        return true;
+    }
+    QString now = withNewlines(document()->toRawText());
+    if (now == shown_)
+        return false;
+    shown_ = std::move(now);
+    return true;
 }
 
 ExpressionField::~ExpressionField() = default;

@@ -88,6 +88,9 @@ protected:
 private:
     void replaceSpan(const TextChange& change, QStringView text);
     void replaceRange(qsizetype start, const QString& before, const QString& after);
+    // Brings the shown text up to date after the document reported `removed` units replaced by
+    // `added` at `from`; false when the text is the same as before.
+    bool takeChange(int from, int removed, int added);
     // Tells the user why a paste or a drop inserted nothing.
     void refuse(const QString& message);
 
