@@ -13,6 +13,7 @@ private slots:
     void contentBecomesOneRow();
     void operatorNamesBecomeIdentifiers();
     void invisibleOperatorsAreDropped();
+    void emptyScriptBaseBecomesEmptyRow();
     void charactersStayReferences();
     void otherTextIsLeftAlone();
     void svgStandsAlone();
@@ -66,6 +67,19 @@ void TestExportFormats::invisibleOperatorsAreDropped() {
              QStringLiteral("<math>\n  <mrow>\n    <msup>\n      <mo>&#x2061;</mo>\n"
                             "      <mo>&#x2060;</mo>\n    </msup>\n    <mo>&#x2212;</mo>\n"
                             "    <mo>&#x2065;</mo>\n  </mrow>\n</math>"));
+}
+
+void TestExportFormats::emptyScriptBaseBecomesEmptyRow() {
+    QCOMPARE(exportMathML(u"<math><msup><mi></mi><mrow data-mjx-texclass=\"ORD\"><mn>2</mn>"
+                          u"</mrow></msup><msub><mi/><mi>o</mi></msub></math>"),
+             QStringLiteral("<math>\n  <mrow>\n    <msup>\n      <mrow></mrow>\n"
+                            "      <mrow>\n        <mn>2</mn>\n      </mrow>\n    </msup>\n"
+                            "    <msub>\n      <mrow></mrow>\n      <mi>o</mi>\n    </msub>\n"
+                            "  </mrow>\n</math>"));
+    // An identifier with text is one.
+    QCOMPARE(exportMathML(u"<math><msup><mi>x</mi><mn>2</mn></msup></math>"),
+             QStringLiteral("<math>\n  <mrow>\n    <msup>\n      <mi>x</mi>\n"
+                            "      <mn>2</mn>\n    </msup>\n  </mrow>\n</math>"));
 }
 
 void TestExportFormats::charactersStayReferences() {

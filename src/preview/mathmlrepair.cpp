@@ -90,6 +90,11 @@ void repair(Element& element) {
     element.attributes.removeIf([operatorName](const std::pair<QString, QString>& a) {
         return a.first.startsWith(u"data-mjx-") || (operatorName && isOperatorAttribute(a.first));
     });
+    // The empty base of a script written without one (^{2}, _{o}) as an empty row.
+    if (element.name == u"mi" && element.text.isEmpty() && element.children.empty()) {
+        element.name = QStringLiteral("mrow");
+        element.attributes.clear();
+    }
     if (isRowLike(element.name)) {
         auto& children = element.children;
         children.erase(std::remove_if(children.begin(), children.end(), isInvisibleOperator),

@@ -10,6 +10,8 @@
 //     they are;
 //   - LibreOffice keeps an invisible operator (U+2061 after sin, ...) as a character of the
 //     formula, so they are dropped; sin before it stays an upright word;
+//   - the empty <mi></mi> MathJax writes as the base of a script without one (^{2}) reads in
+//     LibreOffice as a stray attribute (nitalic ^ 2); an empty <mrow> is its { } ^ 2;
 //   - MathJax's own data-mjx-* attributes mean nothing elsewhere and are dropped.
 #pragma once
 
