@@ -13,6 +13,10 @@
 //   - the empty <mi></mi> MathJax writes as the base of a script without one (^{2}) reads in
 //     LibreOffice as a stray attribute (nitalic ^ 2); an empty <mrow> is its { } ^ 2;
 //   - MathJax's own data-mjx-* attributes mean nothing elsewhere and are dropped.
+//
+// tst_libreoffice imports the exported MathML into LibreOffice Math and reads back its formula
+// text. There \vec's <mover> reads as an arrow set above (F csup toward); LibreOffice has no
+// reading of <mspace> (\,) and leaves the gap out.
 #pragma once
 
 #include <QString>
