@@ -33,6 +33,10 @@ packages=(
     librsvg2-bin
     # the accessibility test: the AT-SPI bus and registry, its Python client, a session bus
     at-spi2-core python3-pyatspi dbus-x11
+    # the LibreOffice import test: LibreOffice Math reads the exported MathML back, headless.
+    # Not the -nogui variant, which cannot load a formula without its (absent) user interface
+    # files; the two conflict, so installing this one replaces that.
+    libreoffice-math
 )
 
 # The preview's helper runs on Node.js 18 or newer; a Node already on PATH serves, else

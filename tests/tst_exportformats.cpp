@@ -12,6 +12,8 @@ class TestExportFormats : public QObject {
 private slots:
     void contentBecomesOneRow();
     void operatorNamesBecomeIdentifiers();
+    void invisibleOperatorsAreDropped();
+    void emptyScriptBaseBecomesEmptyRow();
     void charactersStayReferences();
     void otherTextIsLeftAlone();
     void svgStandsAlone();
@@ -46,6 +48,38 @@ void TestExportFormats::operatorNamesBecomeIdentifiers() {
                             "        <mi>x</mi>\n        <mo stretchy=\"false\">&#x2192;</mo>\n"
                             "        <mn>0</mn>\n      </mrow>\n    </munder>\n    <mi>x</mi>\n"
                             "  </mrow>\n</math>"));
+}
+
+void TestExportFormats::invisibleOperatorsAreDropped() {
+    // Function application after sin, at the top and inside a fraction; invisible times.
+    QCOMPARE(exportMathML(u"<math><mi>sin</mi><mo data-mjx-texclass=\"NONE\">&#x2061;</mo>"
+                          u"<mi>x</mi><mfrac><mrow><mi>cos</mi><mo>&#x2061;</mo><mi>y</mi>"
+                          u"</mrow><mrow><mi>a</mi><mo>&#x2062;</mo><mi>b</mi></mrow></mfrac>"
+                          u"</math>"),
+             QStringLiteral("<math>\n  <mrow>\n    <mi>sin</mi>\n    <mi>x</mi>\n    <mfrac>\n"
+                            "      <mrow>\n        <mi>cos</mi>\n        <mi>y</mi>\n"
+                            "      </mrow>\n      <mrow>\n        <mi>a</mi>\n"
+                            "        <mi>b</mi>\n      </mrow>\n    </mfrac>\n  </mrow>\n"
+                            "</math>"));
+    // Visible operators stay, and so does an invisible one that is a script's argument.
+    QCOMPARE(exportMathML(u"<math><msup><mo>&#x2061;</mo><mo>&#x2060;</mo></msup>"
+                          u"<mo>&#x2212;</mo><mo>&#x2065;</mo></math>"),
+             QStringLiteral("<math>\n  <mrow>\n    <msup>\n      <mo>&#x2061;</mo>\n"
+                            "      <mo>&#x2060;</mo>\n    </msup>\n    <mo>&#x2212;</mo>\n"
+                            "    <mo>&#x2065;</mo>\n  </mrow>\n</math>"));
+}
+
+void TestExportFormats::emptyScriptBaseBecomesEmptyRow() {
+    QCOMPARE(exportMathML(u"<math><msup><mi></mi><mrow data-mjx-texclass=\"ORD\"><mn>2</mn>"
+                          u"</mrow></msup><msub><mi/><mi>o</mi></msub></math>"),
+             QStringLiteral("<math>\n  <mrow>\n    <msup>\n      <mrow></mrow>\n"
+                            "      <mrow>\n        <mn>2</mn>\n      </mrow>\n    </msup>\n"
+                            "    <msub>\n      <mrow></mrow>\n      <mi>o</mi>\n    </msub>\n"
+                            "  </mrow>\n</math>"));
+    // An identifier with text is one.
+    QCOMPARE(exportMathML(u"<math><msup><mi>x</mi><mn>2</mn></msup></math>"),
+             QStringLiteral("<math>\n  <mrow>\n    <msup>\n      <mi>x</mi>\n"
+                            "      <mn>2</mn>\n    </msup>\n  </mrow>\n</math>"));
 }
 
 void TestExportFormats::charactersStayReferences() {

@@ -1,6 +1,7 @@
 #include "preview/mathmlrepair.h"
 
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <vector>
 
 namespace formulox::preview {
@@ -64,6 +65,24 @@ bool isOperatorAttribute(QStringView name) {
     return false;
 }
 
+// An invisible operator: function application (after sin), invisible times, separator or plus.
+bool isInvisibleOperator(const Element& element) {
+    return element.name == u"mo" && element.text.size() == 1 &&
+           element.text[0].unicode() >= 0x2061 && element.text[0].unicode() <= 0x2064;
+}
+
+// Elements whose children are read as one row, so that one of them can go.
+bool isRowLike(QStringView name) {
+    static constexpr QStringView kRowLike[] = {u"math",    u"mrow",     u"mstyle",
+                                               u"msqrt",   u"mtd",      u"merror",
+                                               u"mpadded", u"mphantom", u"menclose"};
+    for (QStringView row : kRowLike) {
+        if (name == row)
+            return true;
+    }
+    return false;
+}
+
 void repair(Element& element) {
     const bool operatorName = isOperatorName(element);
     if (operatorName)
@@ -71,6 +90,16 @@ void repair(Element& element) {
     element.attributes.removeIf([operatorName](const std::pair<QString, QString>& a) {
         return a.first.startsWith(u"data-mjx-") || (operatorName && isOperatorAttribute(a.first));
     });
+    // The empty base of a script written without one (^{2}, _{o}) as an empty row.
+    if (element.name == u"mi" && element.text.isEmpty() && element.children.empty()) {
+        element.name = QStringLiteral("mrow");
+        element.attributes.clear();
+    }
+    if (isRowLike(element.name)) {
+        auto& children = element.children;
+        children.erase(std::remove_if(children.begin(), children.end(), isInvisibleOperator),
+                       children.end());
+    }
     for (Element& child : element.children)
         repair(child);
     if (element.name == u"math" &&
