@@ -198,7 +198,9 @@ void FormulaExport::save(const QString& svg) {
 bool FormulaExport::eventFilter(QObject* watched, QEvent* event) {
     if (watched != panel_->view())
         return QObject::eventFilter(watched, event);
-    const auto* mouse = static_cast<QMouseEvent*>(event);
+    const auto* mouse = dynamic_cast<const QMouseEvent*>(event);
+    if (!mouse)
+        return QObject::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::MouseButtonPress:
         if (mouse->button() == Qt::LeftButton)
