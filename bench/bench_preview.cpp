@@ -78,12 +78,10 @@ QJsonObject latency(PreviewClient& client, TimedPreview& view, const QStringList
 
 QStringList corpus() {
     QStringList texts;
-    for (const auto* group : {&menus::kKinVec, &menus::kKinNonVec})
-        for (const menus::Formula& f : *group)
-            texts << f.latex.toString();
-    for (const auto* group : {&menus::kForceVec, &menus::kForceNonVec})
-        for (const menus::Formula& f : *group)
-            texts << f.latex.toString();
+    for (const menus::FormulaGroup& group : menus::kFormulaGroups) {
+        for (std::size_t i = 0; i < group.count; ++i)
+            texts << group.rows[i].latex.toString();
+    }
     return texts;
 }
 

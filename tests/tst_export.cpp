@@ -12,6 +12,7 @@
 #include "preview/previewlayout.h"
 #include "preview/previewwidget.h"
 #include "preview/svgrepair.h"
+#include "previewtesting.h"
 #include "windowfixture.h"
 
 #include <QAction>
@@ -37,28 +38,6 @@ QString filled(QStringView snippet) {
     for (qsizetype at = text.indexOf(u" \u20DE"); at >= 0; at = text.indexOf(u" \u20DE"))
         text.replace(at, 2, QStringLiteral(" ") + QChar(letter++));
     return text;
-}
-
-QStringList formulas() {
-    QStringList texts;
-    for (const auto* group : {&menus::kKinVec, &menus::kKinNonVec})
-        for (const menus::Formula& formula : *group)
-            texts << formula.latex.toString();
-    for (const auto* group : {&menus::kForceVec, &menus::kForceNonVec})
-        for (const menus::Formula& formula : *group)
-            texts << formula.latex.toString();
-    return texts;
-}
-
-QString mathmlFor(PreviewClient& client, const QString& tex) {
-    QString mathml;
-    QMetaObject::Connection c = QObject::connect(
-        &client, &PreviewClient::rendered, [&](const QString&, const QString& m) { mathml = m; });
-    client.request(tex);
-    if (!QTest::qWaitFor([&] { return !mathml.isEmpty(); }, 15000))
-        qWarning("No answer for %s", qPrintable(tex));
-    QObject::disconnect(c);
-    return mathml;
 }
 
 // The ink of each pixel: its coverage, read from the alpha of a transparent drawing or from the
@@ -108,7 +87,7 @@ private slots:
 };
 
 void TestExport::initTestCase() {
-    QStandardPaths::setTestModeEnabled(true);
+    testing::useOwnSettings();
     QSettings(QStringLiteral("Formulox"), QStringLiteral("Formulox")).clear();
 }
 
@@ -116,28 +95,17 @@ void TestExport::exportGivesTheGoldenMathML() {
     PreviewClient client(PreviewPanel::defaultLocation());
     QString text;
     const auto add = [&](const QString& name, const QString& tex) {
-        const QString mathml = mathmlFor(client, tex);
+        const QString mathml = testing::typeset(client, tex).mathml;
         QVERIFY2(!mathml.isEmpty(), qPrintable(name));
         text += QStringLiteral("### ") + name + u'\t' + tex + u'\n' + exportMathML(mathml) + u'\n';
     };
     for (const palette::PaletteKey& key : palette::kPaletteKeys)
         add(QString::fromLatin1(key.name.data()), filled(key.snippet));
     int index = 0;
-    for (const QString& formula : formulas())
+    for (const QString& formula : testing::formulaTexts())
         add(QStringLiteral("formula %1").arg(++index), formula);
 
-    QFile golden(QStringLiteral(FORMULOX_GOLDEN_DIR "/export-mathml.txt"));
-    if (qEnvironmentVariableIsSet("FORMULOX_UPDATE_GOLDEN")) {
-        QVERIFY(golden.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        golden.write(text.toUtf8());
-        return;
-    }
-    QVERIFY(golden.open(QIODevice::ReadOnly));
-    const QStringList expected = QString::fromUtf8(golden.readAll()).split(u'\n');
-    const QStringList actual = text.split(u'\n');
-    for (qsizetype i = 0; i < std::min(expected.size(), actual.size()); ++i)
-        QCOMPARE(actual[i], expected[i]);
-    QCOMPARE(actual.size(), expected.size());
+    testing::compareWithGolden(QStringLiteral("export-mathml.txt"), text);
 }
 
 void TestExport::commandsSitInBothContextMenus() {

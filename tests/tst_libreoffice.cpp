@@ -5,6 +5,7 @@
 #include "preview/helperlocation.h"
 #include "preview/mathmlrepair.h"
 #include "preview/previewclient.h"
+#include "previewtesting.h"
 
 #include <QDir>
 #include <QFile>
@@ -71,17 +72,6 @@ const Formula kFormulas[] = {
 };
 // clang-format on
 
-QString mathmlFor(PreviewClient& client, const QString& tex) {
-    QString mathml;
-    QMetaObject::Connection c = QObject::connect(
-        &client, &PreviewClient::rendered, [&](const QString&, const QString& m) { mathml = m; });
-    client.request(tex);
-    if (!QTest::qWaitFor([&] { return !mathml.isEmpty(); }, 15000))
-        qWarning("No answer for %s", qPrintable(tex));
-    QObject::disconnect(c);
-    return mathml;
-}
-
 // LibreOffice's program itself: the soffice on PATH is a script that starts a launcher, which
 // starts soffice.bin; run directly, it is one process to stop.
 QString sofficeProgram() {
@@ -130,7 +120,8 @@ void TestLibreOffice::importedFormulasReadBackAsExpected() {
         QVERIFY2(location.problem.isEmpty(), qPrintable(location.problem));
         PreviewClient client(location);
         for (const Formula& formula : kFormulas) {
-            const QString mathml = mathmlFor(client, formula.tex.toString());
+            const QString mathml =
+                formulox::testing::typeset(client, formula.tex.toString()).mathml;
             QVERIFY2(!mathml.isEmpty(), formula.name);
             const QString name = QString::fromLatin1(formula.name);
             for (const auto& [file, text] :

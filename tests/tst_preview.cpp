@@ -11,6 +11,7 @@
 #include "preview/previewprotocol.h"
 #include "preview/previewwidget.h"
 #include "preview/svgrepair.h"
+#include "previewtesting.h"
 #include "windowfixture.h"
 
 #include <QAccessible>
@@ -19,7 +20,6 @@
 #include <QProcess>
 #include <QSettings>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <csignal>
@@ -29,33 +29,8 @@ using namespace formulox::preview;
 
 namespace {
 
-struct Answer {
-    QString svg;
-    QString mathml;
-    QString error;
-};
-
-// Typesets `tex` and waits for the answer.
-Answer typeset(PreviewClient& client, const QString& tex) {
-    Answer answer;
-    bool done = false;
-    QMetaObject::Connection a = QObject::connect(&client, &PreviewClient::rendered,
-                                                 [&](const QString& s, const QString& m) {
-                                                     answer = {s, m, {}};
-                                                     done = true;
-                                                 });
-    QMetaObject::Connection b =
-        QObject::connect(&client, &PreviewClient::texError, [&](const QString& e) {
-            answer.error = e;
-            done = true;
-        });
-    client.request(tex);
-    if (!QTest::qWaitFor([&] { return done; }, 15000))
-        answer.error = QStringLiteral("no answer");
-    QObject::disconnect(a);
-    QObject::disconnect(b);
-    return answer;
-}
+using testing::Answer;
+using testing::typeset;
 
 // The ink (coverage) of each pixel.
 QList<int> inkOf(const QImage& image) {
@@ -103,17 +78,6 @@ QImage drawWithRsvg(const QByteArray& svg, QSize size) {
         .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
-QStringList corpus() {
-    QStringList texts;
-    for (const auto* group : {&menus::kKinVec, &menus::kKinNonVec})
-        for (const menus::Formula& formula : *group)
-            texts << formula.latex.toString();
-    for (const auto* group : {&menus::kForceVec, &menus::kForceNonVec})
-        for (const menus::Formula& formula : *group)
-            texts << formula.latex.toString();
-    return texts;
-}
-
 const QStringList kStretchy{
     QStringLiteral("\\overline{abc}"),
     QStringLiteral("\\overrightarrow{AB}"),
@@ -146,7 +110,7 @@ private:
 
 void TestPreview::initTestCase() {
     // The Show/Hide choice is kept in a settings file of the tests' own.
-    QStandardPaths::setTestModeEnabled(true);
+    testing::useOwnSettings();
     QSettings(QStringLiteral("Formulox"), QStringLiteral("Formulox")).clear();
     const HelperLocation location = PreviewPanel::defaultLocation();
     QVERIFY2(location.problem.isEmpty(), qPrintable(location.problem));
@@ -165,26 +129,15 @@ void TestPreview::helperGivesTheGoldenMathML() {
     for (const palette::PaletteKey& key : palette::kPaletteKeys)
         add(QString::fromLatin1(key.name.data()), key.snippet);
     int index = 0;
-    for (const QString& formula : corpus())
+    for (const QString& formula : testing::formulaTexts())
         add(QStringLiteral("formula %1").arg(++index), formula);
 
-    QFile golden(QStringLiteral(FORMULOX_GOLDEN_DIR "/preview-mathml.txt"));
-    if (qEnvironmentVariableIsSet("FORMULOX_UPDATE_GOLDEN")) {
-        QVERIFY(golden.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        golden.write(text.toUtf8());
-        return;
-    }
-    QVERIFY(golden.open(QIODevice::ReadOnly));
-    const QStringList expected = QString::fromUtf8(golden.readAll()).split(u'\n');
-    const QStringList actual = text.split(u'\n');
-    for (qsizetype i = 0; i < std::min(expected.size(), actual.size()); ++i)
-        QCOMPARE(actual[i], expected[i]);
-    QCOMPARE(actual.size(), expected.size());
+    testing::compareWithGolden(QStringLiteral("preview-mathml.txt"), text);
 }
 
 void TestPreview::qtDrawsTheFlattenedSvgLikeLibrsvg() {
     constexpr double kScale = 48.0 / 1000; // pixels per MathJax unit
-    const QStringList texts = corpus() + kStretchy;
+    const QStringList texts = testing::formulaTexts() + kStretchy;
     for (const QString& tex : texts) {
         const QByteArray svg = typeset(*client_, tex).svg.toUtf8();
         QVERIFY2(!svg.isEmpty(), qPrintable(tex));

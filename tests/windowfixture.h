@@ -10,8 +10,9 @@
 #include <QMessageBox>
 #include <QPalette>
 #include <QPushButton>
-#include <QStandardPaths>
+#include <QSettings>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -81,9 +82,15 @@ private:
     const QPalette previous_;
 };
 
+// Settings (whether the preview shows) live in a folder of this test process alone: never the
+// user's, and never those of another test running side by side.
+inline void useOwnSettings() {
+    static const QTemporaryDir folder;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder.path());
+}
+
 inline std::unique_ptr<MainWindow> openWindow() {
-    // Settings (whether the preview shows) come from the tests' own folder, not the user's.
-    QStandardPaths::setTestModeEnabled(true);
+    useOwnSettings();
     auto window = std::make_unique<MainWindow>(new menus::MainMenuBar);
     window->show();
     QApplication::setActiveWindow(window.get());
