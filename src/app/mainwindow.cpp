@@ -198,11 +198,13 @@ void MainWindow::CreateStrip(QWidget* content) {
         connect(button, &QPushButton::clicked, this, wiring[i].handler);
         *wiring[i].member = button;
     }
-    connect(qApp, &QApplication::focusChanged, rectangle1_, [this](QWidget* from, QWidget* to) {
-        if ((from && from->parentWidget() == rectangle1_) ||
-            (to && to->parentWidget() == rectangle1_))
-            rectangle1_->update();
-    });
+    // The strip redraws its focus ring; it may outlive the window's own members while the
+    // window is destroyed, so the connection holds the strip itself.
+    connect(qApp, &QApplication::focusChanged, rectangle1_,
+            [strip = rectangle1_](QWidget* from, QWidget* to) {
+                if ((from && from->parentWidget() == strip) || (to && to->parentWidget() == strip))
+                    strip->update();
+            });
 
     copiedLabel_ = new StatusLabel(rectangle1_);
     copiedLabel_->setText(kCopiedText.toString());

@@ -59,7 +59,7 @@ QByteArray pngOf(const QByteArray& standalone) {
 
 FormulaExport::FormulaExport(editor::ExpressionField* field, PreviewPanel* panel, CopyCheck mayCopy,
                              const HelperLocation& location)
-    : QObject(panel), field_(field), panel_(panel), mayCopy_(std::move(mayCopy)),
+    : QObject(panel), field_(field), view_(panel->view()), mayCopy_(std::move(mayCopy)),
       client_(new PreviewClient(location, this)),
       copyMathML_(command(tr("Copy as MathML"), QKeySequence(tr("Ctrl+Shift+M")), this)),
       copyImage_(command(tr("Copy as Image"), QKeySequence(tr("Ctrl+Shift+I")), this)),
@@ -67,13 +67,12 @@ FormulaExport::FormulaExport(editor::ExpressionField* field, PreviewPanel* panel
     field->window()->addActions({copyMathML_, copyImage_});
     field->addContextAction(copyMathML_);
     field->addContextAction(copyImage_);
-    PreviewWidget* view = panel->view();
-    view->setContextMenuPolicy(Qt::ActionsContextMenu);
-    view->addActions({copyMathML_, copyImage_, saveImage_});
+    view_->setContextMenuPolicy(Qt::ActionsContextMenu);
+    view_->addActions({copyMathML_, copyImage_, saveImage_});
     auto* separator = new QAction(this);
     separator->setSeparator(true);
-    view->addActions({separator, panel->toggleAction()});
-    view->installEventFilter(this);
+    view_->addActions({separator, panel->toggleAction()});
+    view_->installEventFilter(this);
 
     connect(copyMathML_, &QAction::triggered, this, [this] { begin(Target::MathML); });
     connect(copyImage_, &QAction::triggered, this, [this] { begin(Target::Image); });
@@ -196,7 +195,7 @@ void FormulaExport::save(const QString& svg) {
 }
 
 bool FormulaExport::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != panel_->view())
+    if (watched != view_)
         return QObject::eventFilter(watched, event);
     const auto* mouse = dynamic_cast<const QMouseEvent*>(event);
     if (!mouse)
@@ -225,12 +224,12 @@ bool FormulaExport::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void FormulaExport::dragFormula() {
-    const PreviewWidget* view = panel_->view();
+    const PreviewWidget* view = view_;
     // Only a formula that is shown as it is: no slots, no error, no note in its place.
     if (shownSvg_.isEmpty() || !view->hasFormula() || !view->texError().isEmpty() ||
         !view->note().isEmpty() || editor::containsPlaceholder(field_->expression()))
         return;
-    auto* drag = new QDrag(panel_->view());
+    auto* drag = new QDrag(view_);
     drag->setMimeData(imageData(shownSvg_));
     drag->exec(Qt::CopyAction);
 }

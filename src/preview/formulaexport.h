@@ -74,7 +74,9 @@ private:
     void dragFormula();
 
     editor::ExpressionField* field_;
-    PreviewPanel* panel_;
+    // The panel's formula view, whose events this filters. Kept rather than asked of the panel,
+    // which is no longer a PreviewPanel while it destroys its children, this object among them.
+    PreviewWidget* view_;
     CopyCheck mayCopy_;
     PreviewClient* client_;
     QAction* copyMathML_;
