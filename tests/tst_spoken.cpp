@@ -91,6 +91,19 @@ void TestSpoken::announcements() {
     QCOMPARE(announce::redone(u"x^{2}"), QStringLiteral("Redone: x squared"));
     QCOMPARE(announce::formulaCopied(u"\\vec{F}"), QStringLiteral("Formula copied: vector F"));
     QCOMPARE(announce::copied(), QStringLiteral("Copied"));
+    // A long expression is read from its start only: a screen reader could not read a million
+    // characters, and a million nested braces must not exhaust the stack.
+    const QString nested = QString(1'000'000, u'{');
+    QVERIFY(announce::undone(nested).endsWith(u"and more"));
+    const QString letters = QStringLiteral("ab").repeated(500'000);
+    const QString spoken = announce::redone(letters);
+    QVERIFY(spoken.startsWith(u"Redone: abab"));
+    QVERIFY(spoken.size() < 1'000);
+    // A surrogate pair at the cut is kept whole or left out, never split.
+    QString emoji = announce::undone(QString::fromUtf16(u"\U0001F600").repeated(400'000));
+    QVERIFY(emoji.endsWith(u" and more"));
+    emoji.chop(QStringLiteral(" and more").size());
+    QVERIFY(!emoji.back().isHighSurrogate());
 }
 
 void TestSpoken::paletteDescriptionsAreWords() {

@@ -244,9 +244,19 @@ private:
     const Operator* operator_ = nullptr;
 };
 
+// Announcements read an expression from its start, this many units at most: nobody listens
+// to a whole page of it, and the reader's nesting stays shallow.
+constexpr qsizetype kMaxAnnouncedLength = 300;
+
 QString spokenOrEmpty(QStringView text) {
-    const QString words = spokenLatex(text);
-    return words.isEmpty() ? QStringLiteral("empty") : words;
+    if (text.size() <= kMaxAnnouncedLength) {
+        const QString words = spokenLatex(text);
+        return words.isEmpty() ? QStringLiteral("empty") : words;
+    }
+    // The cut never splits a surrogate pair.
+    const qsizetype cut =
+        kMaxAnnouncedLength - (text[kMaxAnnouncedLength].isLowSurrogate() ? 1 : 0);
+    return (spokenLatex(text.first(cut)) + QStringLiteral(" and more")).trimmed();
 }
 
 } // namespace

@@ -21,7 +21,7 @@ namespace announce {
 // A palette button named `spokenName` inserted its snippet.
 QString inserted(QStringView spokenName);
 QString cleared();
-// Undo or Redo now shows `text`.
+// Undo or Redo now shows `text`; a long text is read from its start only.
 QString undone(QStringView text);
 QString redone(QStringView text);
 // A formula command replaced the expression with `formula` and copied it.
