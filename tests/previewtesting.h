@@ -1,5 +1,6 @@
 // Shared by the tests that run the real MathJax helper: typesetting one text and waiting for
-// the answer, the ready-made formulas as a corpus, and golden files of reviewable text.
+// the answer, the ready-made formulas as a corpus, comparing drawings by their ink, and golden
+// files of reviewable text.
 #pragma once
 
 #include "menus/formulas.h"
@@ -8,6 +9,8 @@
 #include <QFile>
 #include <QObject>
 #include <QTest>
+#include <algorithm>
+#include <cstdlib>
 
 namespace formulox::testing {
 
@@ -48,6 +51,18 @@ inline QStringList formulaTexts() {
             texts << group.rows[i].latex.toString();
     }
     return texts;
+}
+
+// How much two drawings' ink (the coverage of each pixel, 0 to 255) differs, relative to the
+// ink they hold: 0 for equal drawings, 1 when there is no ink to compare at all.
+inline double inkDifference(const QList<int>& a, const QList<int>& b) {
+    double differ = 0;
+    double total = 0;
+    for (qsizetype i = 0; i < std::min(a.size(), b.size()); ++i) {
+        differ += std::abs(a[i] - b[i]);
+        total += std::max(a[i], b[i]);
+    }
+    return total > 0 ? differ / total : 1;
 }
 
 // Compares `text` line by line with the golden file `name` of the golden folder; with

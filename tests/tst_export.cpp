@@ -55,16 +55,6 @@ QList<int> inkOf(const QImage& image, bool fromAlpha) {
     return ink;
 }
 
-double inkDifference(const QList<int>& a, const QList<int>& b) {
-    double differ = 0;
-    double total = 0;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        differ += std::abs(a[i] - b[i]);
-        total += std::max(a[i], b[i]);
-    }
-    return total > 0 ? differ / total : 1;
-}
-
 QByteArray clipboardData(const QString& type) {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     return data ? data->data(type) : QByteArray();
@@ -191,7 +181,7 @@ void TestExport::imageHasThePreviewsInk() {
     const QImage shown = view->grab().toImage().copy(box);
     const QList<int> drawnInk = inkOf(drawn, true);
     const QList<int> shownInk = inkOf(shown, false);
-    const double difference = inkDifference(drawnInk, shownInk);
+    const double difference = testing::inkDifference(drawnInk, shownInk);
     const double total = std::accumulate(drawnInk.begin(), drawnInk.end(), 0.0) /
                          std::accumulate(shownInk.begin(), shownInk.end(), 0.0);
     // As much ink in the same places; librsvg and Qt smooth the edges differently.

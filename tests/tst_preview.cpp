@@ -43,17 +43,9 @@ QList<int> inkOf(const QImage& image) {
     return ink;
 }
 
-// How much two drawings differ, relative to the ink they hold: 0 for equal drawings.
+// How much two drawings differ, relative to the ink they hold.
 double inkDifference(const QImage& a, const QImage& b) {
-    const QList<int> inkA = inkOf(a);
-    const QList<int> inkB = inkOf(b);
-    double differ = 0;
-    double total = 0;
-    for (qsizetype i = 0; i < inkA.size(); ++i) {
-        differ += std::abs(inkA[i] - inkB[i]);
-        total += std::max(inkA[i], inkB[i]);
-    }
-    return total > 0 ? differ / total : 0;
+    return testing::inkDifference(inkOf(a), inkOf(b));
 }
 
 QImage drawWithQt(const QByteArray& svg, QSize size) {

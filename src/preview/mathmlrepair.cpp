@@ -76,11 +76,7 @@ bool isRowLike(QStringView name) {
     static constexpr QStringView kRowLike[] = {u"math",    u"mrow",     u"mstyle",
                                                u"msqrt",   u"mtd",      u"merror",
                                                u"mpadded", u"mphantom", u"menclose"};
-    for (QStringView row : kRowLike) {
-        if (name == row)
-            return true;
-    }
-    return false;
+    return std::find(std::begin(kRowLike), std::end(kRowLike), name) != std::end(kRowLike);
 }
 
 void repair(Element& element) {

@@ -2,6 +2,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
 
 namespace formulox::preview {
 namespace {
@@ -13,11 +14,8 @@ bool opensText(QStringView macro) {
     static constexpr QStringView kTextMacros[] = {u"text",   u"textrm", u"textit",
                                                   u"textbf", u"textsf", u"texttt",
                                                   u"mbox",   u"hbox",   u"textnormal"};
-    for (QStringView name : kTextMacros) {
-        if (macro == name)
-            return true;
-    }
-    return false;
+    return std::find(std::begin(kTextMacros), std::end(kTextMacros), macro) !=
+           std::end(kTextMacros);
 }
 
 } // namespace
