@@ -13,6 +13,7 @@
 #include "menus/mainmenubar.h"
 #include "modeltext.h"
 #include "palette/palettetable.h"
+#include "randomrun.h"
 #include "windowfixture.h"
 
 #include <QClipboard>
@@ -400,27 +401,6 @@ std::optional<std::pair<qsizetype, QString>> firstFailure(const QList<Step>& ste
     return std::nullopt;
 }
 
-// Removes ever smaller chunks of steps for as long as the run still fails.
-QList<Step> shrink(QList<Step> steps) {
-    for (qsizetype chunk = steps.size() / 2; chunk >= 1; chunk /= 2) {
-        for (qsizetype at = 0; at < steps.size();) {
-            QList<Step> fewer = steps;
-            fewer.remove(at, std::min(chunk, steps.size() - at));
-            if (firstFailure(fewer))
-                steps = fewer;
-            else
-                at += chunk;
-        }
-    }
-    return steps;
-}
-
-int fromEnvironment(const char* name, int fallback) {
-    bool ok = false;
-    const int value = qEnvironmentVariableIntValue(name, &ok);
-    return ok && value > 0 ? value : fallback;
-}
-
 } // namespace
 
 class TestModel : public QObject {
@@ -430,9 +410,9 @@ private slots:
 };
 
 void TestModel::windowAgreesWithTheModel() {
-    const int seeds = fromEnvironment("FORMULOX_MODEL_SEEDS", 30);
-    const int length = fromEnvironment("FORMULOX_MODEL_STEPS", 200);
-    const int firstSeed = fromEnvironment("FORMULOX_MODEL_FIRST_SEED", 1);
+    const int seeds = testing::positiveFromEnvironment("FORMULOX_MODEL_SEEDS", 30);
+    const int length = testing::positiveFromEnvironment("FORMULOX_MODEL_STEPS", 200);
+    const int firstSeed = testing::positiveFromEnvironment("FORMULOX_MODEL_FIRST_SEED", 1);
     for (int seed = firstSeed; seed < firstSeed + seeds; ++seed) {
         QRandomGenerator random{quint32(seed)};
         QList<Step> steps;
@@ -442,7 +422,8 @@ void TestModel::windowAgreesWithTheModel() {
         if (!failure)
             continue;
         steps.resize(failure->first + 1);
-        const QList<Step> shortest = shrink(steps);
+        const QList<Step> shortest = testing::shrink(
+            steps, [](const QList<Step>& run) { return firstFailure(run).has_value(); });
         QString report = QStringLiteral("seed %1 fails after %2 steps: %3\nshortest failing run:")
                              .arg(seed)
                              .arg(failure->first + 1)

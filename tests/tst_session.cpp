@@ -8,6 +8,7 @@
 //   FORMULOX_SESSION_SEEDS=2000 FORMULOX_SESSION_STEPS=5000 build/tests/tst_session
 #include "editor/editorsession.h"
 #include "modeltext.h"
+#include "randomrun.h"
 
 #include <QDebug>
 #include <QRandomGenerator>
@@ -267,27 +268,6 @@ std::optional<std::pair<qsizetype, QString>> firstFailure(const QList<Op>& ops) 
     return std::nullopt;
 }
 
-// Removes ever smaller chunks of steps for as long as the run still fails.
-QList<Op> shrink(QList<Op> ops) {
-    for (qsizetype chunk = ops.size() / 2; chunk >= 1; chunk /= 2) {
-        for (qsizetype at = 0; at < ops.size();) {
-            QList<Op> fewer = ops;
-            fewer.remove(at, std::min(chunk, ops.size() - at));
-            if (firstFailure(fewer))
-                ops = fewer;
-            else
-                at += chunk;
-        }
-    }
-    return ops;
-}
-
-int fromEnvironment(const char* name, int fallback) {
-    bool ok = false;
-    const int value = qEnvironmentVariableIntValue(name, &ok);
-    return ok && value > 0 ? value : fallback;
-}
-
 } // namespace
 
 class TestSession : public QObject {
@@ -297,8 +277,8 @@ private slots:
 };
 
 void TestSession::sessionAgreesWithTheModel() {
-    const int seeds = fromEnvironment("FORMULOX_SESSION_SEEDS", 200);
-    const int length = fromEnvironment("FORMULOX_SESSION_STEPS", 2000);
+    const int seeds = formulox::testing::positiveFromEnvironment("FORMULOX_SESSION_SEEDS", 200);
+    const int length = formulox::testing::positiveFromEnvironment("FORMULOX_SESSION_STEPS", 2000);
     for (int seed = 1; seed <= seeds; ++seed) {
         QRandomGenerator random{quint32(seed)};
         QList<Op> ops;
@@ -308,7 +288,8 @@ void TestSession::sessionAgreesWithTheModel() {
         if (!failure)
             continue;
         ops.resize(failure->first + 1);
-        const QList<Op> shortest = shrink(ops);
+        const QList<Op> shortest = formulox::testing::shrink(
+            ops, [](const QList<Op>& run) { return firstFailure(run).has_value(); });
         QString report = QStringLiteral("seed %1 fails after %2 steps: %3\nshortest failing run:")
                              .arg(seed)
                              .arg(failure->first + 1)
