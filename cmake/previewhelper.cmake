@@ -17,6 +17,7 @@ add_custom_command(
             --minify --legal-comments=none --log-level=warning
             ${PROJECT_SOURCE_DIR}/src/preview/mathjax-helper.mjs --outfile=${bundle}
     DEPENDS ${PROJECT_SOURCE_DIR}/src/preview/mathjax-helper.mjs
+            ${PROJECT_SOURCE_DIR}/src/preview/mathjax-typesetter.mjs
             ${PROJECT_SOURCE_DIR}/node_modules/.package-lock.json
     COMMENT "Bundling the preview helper with MathJax"
     VERBATIM)

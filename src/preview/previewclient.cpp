@@ -42,8 +42,11 @@ void PreviewClient::start() {
     ready_ = false;
     received_.clear();
     startClock_.start();
+    // A small heap, and one thread for V8's background work rather than one per core: each
+    // thread's arenas add to the helper's resident memory.
     process_.start(location_.node, {QStringLiteral("--max-old-space-size=48"),
-                                    QStringLiteral("--max-semi-space-size=1"), location_.script});
+                                    QStringLiteral("--max-semi-space-size=1"),
+                                    QStringLiteral("--v8-pool-size=1"), location_.script});
 }
 
 void PreviewClient::request(const QString& expression) {
