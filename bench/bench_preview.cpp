@@ -1,7 +1,9 @@
 // The live preview's figures: the helper's cold start, the time from a changed text to the
 // preview repainted (median and 95th percentile) for the ready-made formulas and for texts of
-// 1,000 and 10,000 characters, the longest the GUI thread spends in one step of it, and the
-// helper's resident memory over many renders. Prints one JSON object.
+// 1,000 and 10,000 characters, the longest the GUI thread spends in one step of it (in real
+// time, and in the thread's own CPU time, which leaves out the moments another process had the
+// core), and the helper's resident memory over many renders of the formulas, in a helper of
+// its own, and after the long texts. Prints one JSON object.
 //
 // Usage: bench_preview [RENDERS]   (default 10000 renders for the memory figure)
 #include "menus/formulas.h"
@@ -16,6 +18,7 @@
 #include <QJsonObject>
 #include <QTest>
 #include <algorithm>
+#include <ctime>
 
 using namespace formulox;
 using namespace formulox::preview;
@@ -34,6 +37,13 @@ protected:
         painted = isDrawn();
     }
 };
+
+// The CPU time the calling thread has used, in ms.
+double threadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
 
 double percentile(QList<double> values, double p) {
     std::sort(values.begin(), values.end());
@@ -56,24 +66,54 @@ long rssKilobytes(qint64 pid) {
 QJsonObject latency(PreviewClient& client, TimedPreview& view, const QStringList& texts) {
     QList<double> times;
     double longestStep = 0;
+    double longestStepCpu = 0;
+    const auto timeStep = [&](const auto& work) {
+        QElapsedTimer step;
+        step.start();
+        const double cpu = threadCpuMs();
+        work();
+        longestStep = std::max(longestStep, step.nsecsElapsed() / 1e6);
+        longestStepCpu = std::max(longestStepCpu, threadCpuMs() - cpu);
+    };
     for (const QString& text : texts) {
         view.painted = false;
         QElapsedTimer clock;
         clock.start();
-        client.request(text);
-        longestStep = std::max(longestStep, clock.nsecsElapsed() / 1e6);
-        while (!view.painted) {
-            QElapsedTimer step;
-            step.start();
-            // No waiting inside the step: only the GUI thread's own work is timed.
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
-            longestStep = std::max(longestStep, step.nsecsElapsed() / 1e6);
-        }
+        timeStep([&] { client.request(text); });
+        // No waiting inside a step: only the GUI thread's own work is timed.
+        while (!view.painted)
+            timeStep([] { QCoreApplication::processEvents(QEventLoop::AllEvents); });
         times.append(clock.nsecsElapsed() / 1e6);
     }
     return {{"median_ms", percentile(times, 0.5)},
             {"p95_ms", percentile(times, 0.95)},
-            {"longest_gui_step_ms", longestStep}};
+            {"longest_gui_step_ms", longestStep},
+            {"longest_gui_step_cpu_ms", longestStepCpu}};
+}
+
+QStringList corpus();
+
+// Typesets the formulas `renders` times, each with a number of its own so no text repeats, and
+// notes the helper's resident memory after the first render, at its peak and at the end.
+QJsonObject memory(PreviewClient& client, TimedPreview& view, int renders) {
+    const QStringList formulas = corpus();
+    long first = 0;
+    long peak = 0;
+    for (int i = 0; i < renders; ++i) {
+        view.painted = false;
+        client.request(formulas.at(i % formulas.size()) + QStringLiteral("+%1").arg(i));
+        while (!view.painted)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        if (i == 0)
+            first = rssKilobytes(client.helperPid());
+        if (i % 100 == 0)
+            peak = std::max(peak, rssKilobytes(client.helperPid()));
+    }
+    const long end = rssKilobytes(client.helperPid());
+    return {{"renders", renders},
+            {"helper_rss_mb_first", double(first) / 1024},
+            {"helper_rss_mb_peak", double(std::max(peak, end)) / 1024},
+            {"helper_rss_mb_end", double(end) / 1024}};
 }
 
 QStringList corpus() {
@@ -129,29 +169,14 @@ int main(int argc, char** argv) {
     client.start();
     if (!QTest::qWaitFor([&] { return client.lastStartMs() >= 0; }, 10000))
         return 1;
+    result["memory"] = memory(client, view, renders);
     QStringList repeated;
     for (int i = 0; i < 5; ++i)
         repeated += corpus();
     result["corpus"] = latency(client, view, repeated);
     result["text_1k"] = latency(client, view, longTexts(1000, 20));
     result["text_10k"] = latency(client, view, longTexts(10000, 10));
-
-    const QStringList formulas = corpus();
-    const long rssBefore = rssKilobytes(client.helperPid());
-    long rssPeak = rssBefore;
-    for (int i = 0; i < renders; ++i) {
-        view.painted = false;
-        client.request(formulas.at(i % formulas.size()) + QStringLiteral("+%1").arg(i));
-        while (!view.painted)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        if (i % 500 == 0)
-            rssPeak = std::max(rssPeak, rssKilobytes(client.helperPid()));
-    }
-    result["renders"] = renders;
-    result["helper_rss_mb_start"] = double(rssBefore) / 1024;
-    result["helper_rss_mb_peak"] =
-        double(std::max(rssPeak, rssKilobytes(client.helperPid()))) / 1024;
-    result["helper_rss_mb_end"] = double(rssKilobytes(client.helperPid())) / 1024;
+    result["helper_rss_mb_after_long_texts"] = double(rssKilobytes(client.helperPid())) / 1024;
     printf("%s\n", QJsonDocument(result).toJson(QJsonDocument::Indented).constData());
     return 0;
 }

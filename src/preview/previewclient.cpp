@@ -8,7 +8,11 @@ PreviewClient::PreviewClient(HelperLocation location, QObject* parent)
     : PreviewClient(std::move(location), Options{}, parent) {}
 
 PreviewClient::PreviewClient(HelperLocation location, Options options, QObject* parent)
-    : QObject(parent), location_(std::move(location)), options_(options) {
+    : QObject(parent), location_(std::move(location)), options_(options), decoder_(new QObject) {
+    decoder_->moveToThread(&decodeThread_);
+    connect(&decodeThread_, &QThread::finished, decoder_, &QObject::deleteLater);
+    decodeThread_.setObjectName(QStringLiteral("preview decoding"));
+    decodeThread_.start();
     answerTimer_.setSingleShot(true);
     restartTimer_.setSingleShot(true);
     connect(&answerTimer_, &QTimer::timeout, this, [this] { process_.kill(); });
@@ -34,13 +38,16 @@ PreviewClient::~PreviewClient() {
         process_.kill();
         process_.waitForFinished(1000);
     }
+    // Messages decoded but not yet handled go with this object's posted events.
+    decodeThread_.quit();
+    decodeThread_.wait();
 }
 
 void PreviewClient::start() {
     if (stopped_ || process_.state() != QProcess::NotRunning)
         return;
     ready_ = false;
-    received_.clear();
+    ++starts_;
     startClock_.start();
     // A small heap, and one thread for V8's background work rather than one per core: each
     // thread's arenas add to the helper's resident memory.
@@ -79,20 +86,32 @@ void PreviewClient::sendNext() {
 }
 
 void PreviewClient::readAnswers() {
+    QMetaObject::invokeMethod(decoder_,
+                              [this, start = starts_, bytes = process_.readAllStandardOutput()] {
+                                  decodeLines(start, bytes);
+                              });
+}
+
+void PreviewClient::decodeLines(int start, const QByteArray& bytes) {
+    if (start != receivedStart_) {
+        received_.clear(); // the rest of a line from a helper that has stopped
+        receivedStart_ = start;
+    }
     // A long formula's answer comes in many reads: only the new bytes are searched for its end.
     const qsizetype searched = received_.size();
-    received_ += process_.readAllStandardOutput();
+    received_ += bytes;
     qsizetype from = 0;
     for (qsizetype end = received_.indexOf('\n', searched); end >= 0;
          end = received_.indexOf('\n', from)) {
-        handle(received_.sliced(from, end - from));
+        HelperMessage message = decodeMessage(QByteArrayView(received_).sliced(from, end - from));
+        QMetaObject::invokeMethod(
+            this, [this, message = std::move(message)] { handle(message); }, Qt::QueuedConnection);
         from = end + 1;
     }
     received_.remove(0, from);
 }
 
-void PreviewClient::handle(const QByteArray& line) {
-    const HelperMessage message = decodeMessage(line);
+void PreviewClient::handle(const HelperMessage& message) {
     switch (message.kind) {
     case HelperMessage::Kind::Ready:
         ready_ = true;
@@ -121,7 +140,8 @@ void PreviewClient::handle(const QByteArray& line) {
 }
 
 void PreviewClient::helperStopped() {
-    readAnswers(); // its last words may say what is missing
+    // Its last words may say what is missing; they are handled once decoded, after this.
+    readAnswers();
     answerTimer_.stop();
     ready_ = false;
     if (inFlight_ >= 0 && !pending_) {

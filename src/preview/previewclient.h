@@ -4,8 +4,10 @@
 // At most one request is in flight; while it is, newer texts replace each other and only the
 // newest is sent next. An answer to any other request is dropped. A request that takes too
 // long, or a helper that dies, gets the helper restarted after a growing pause, a bounded
-// number of times in a row; the newest text is then sent again. Nothing here ever waits: the
-// GUI thread only reacts to the process's signals.
+// number of times in a row; the newest text is then sent again. Nothing here ever waits, and
+// the GUI thread only reacts to the process's signals: the helper's output is split into lines
+// and decoded on a thread of the client's own, in order, since a long formula's answer is
+// megabytes of JSON.
 #pragma once
 
 #include "preview/helperlocation.h"
@@ -13,10 +15,13 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QProcess>
+#include <QThread>
 #include <QTimer>
 #include <optional>
 
 namespace formulox::preview {
+
+struct HelperMessage;
 
 class PreviewClient : public QObject {
     Q_OBJECT
@@ -54,7 +59,9 @@ signals:
 
 private:
     void readAnswers();
-    void handle(const QByteArray& line);
+    // On the decoding thread: `bytes` of output from the helper's start number `start`.
+    void decodeLines(int start, const QByteArray& bytes);
+    void handle(const HelperMessage& message);
     void sendNext();
     void helperStopped();
     void setState(const QString& line);
@@ -63,10 +70,11 @@ private:
     HelperLocation location_;
     Options options_;
     QProcess process_;
+    QThread decodeThread_;
+    QObject* decoder_; // lives in decodeThread_
     QTimer answerTimer_;
     QTimer restartTimer_;
     QElapsedTimer startClock_;
-    QByteArray received_; // an incomplete last line
     std::optional<QString> pending_;
     QString inFlightText_;
     // The text that was in flight when the helper last stopped: sent once more after the
@@ -79,6 +87,10 @@ private:
     bool ready_ = false;
     bool stopped_ = false; // for good: something is missing or it failed too often
     QString state_;
+    int starts_ = 0;
+    // Used only on the decoding thread: an incomplete last line, and the start it came from.
+    QByteArray received_;
+    int receivedStart_ = 0;
 };
 
 } // namespace formulox::preview

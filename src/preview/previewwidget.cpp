@@ -21,8 +21,8 @@ struct Drawing {
 
 // The formula in `svg` at its place in `area`, on the field's background, at `pixelRatio`
 // device pixels per pixel. The image's top-left corner is the formula box's.
-Drawing drawFormula(const QByteArray& svg, const QRectF& area, qreal pixelRatio) {
-    QSvgRenderer renderer(flattenNestedSvg(svg));
+Drawing drawFormula(const QString& svg, const QRectF& area, qreal pixelRatio) {
+    QSvgRenderer renderer(flattenNestedSvg(svg.toUtf8()));
     if (!renderer.isValid())
         return {};
     Drawing drawing;
@@ -63,7 +63,7 @@ PreviewWidget::~PreviewWidget() {
 }
 
 void PreviewWidget::showFormula(const QString& svg, const QString& mathml) {
-    svg_ = svg.toUtf8();
+    svg_ = svg;
     error_.clear();
     setAccessibleDescription(mathml);
     draw();

@@ -63,7 +63,7 @@ private:
     QObject* drawer_; // lives in thread_
     // The number of the newest drawing asked for, read by the drawing thread to skip older ones.
     std::shared_ptr<std::atomic<quint64>> newest_;
-    QByteArray svg_;
+    QString svg_; // converted and parsed on the drawing thread
     quint64 asked_ = 0;
     quint64 drawn_ = 0;
     QImage image_;   // of the formula at `natural_`, placed in `area_`
