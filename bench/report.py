@@ -128,6 +128,40 @@ def preview_startup_table(out, hidden_path, shown_path):
     out.append(f"| **shown / hidden** | | | **{ratio:.2f}×** (goal ≤ 1.05×) |")
 
 
+def preview_table(out, path):
+    r = json.loads(path.read_text())
+    memory = r["memory"]
+
+    def steps(key):
+        return " / ".join(f"{r[case][key]:.1f}" for case in ("corpus", "text_1k", "text_10k"))
+
+    def latency(case):
+        return f"{r[case]['median_ms']:.1f} / {r[case]['p95_ms']:.1f} ms"
+
+    out.append("\n## Live preview\n")
+    out.append("`build/bench/bench_preview` against the real MathJax helper (the bundle the build "
+               "makes), offscreen. Latency runs from the request for a changed text to the widget "
+               "painting its image; the corpus is the ready-made formulas five times over, the "
+               "long texts are formulas joined by `\\quad`. A GUI-thread step is one pass of the "
+               "event loop; its CPU time leaves out moments when another thread or process had "
+               "the core. Memory is measured in a helper of its own, typesetting a formula with a "
+               "new number each time, before the long texts.\n")
+    out.append("| measure | result | goal |")
+    out.append("|---|---|---|")
+    out.append(f"| helper cold start, median of 5 | {r['cold_start_ms_median']:.0f} ms | ≤ 300 ms |")
+    out.append(f"| corpus, median / p95 | {latency('corpus')} | ≤ 16 / ≤ 33 ms |")
+    out.append(f"| 1,000 characters, median / p95 | {latency('text_1k')} | |")
+    out.append(f"| 10,000 characters, median / p95 | {latency('text_10k')} | ≤ 100 ms |")
+    out.append(f"| longest GUI-thread step, real time: corpus / 1k / 10k | {steps('longest_gui_step_ms')} ms "
+               "| ≤ 5 ms |")
+    out.append(f"| longest GUI-thread step, CPU time: corpus / 1k / 10k "
+               f"| {steps('longest_gui_step_cpu_ms')} ms | |")
+    out.append(f"| helper RSS over {memory['renders']:,} renders: after the first / peak / end "
+               f"| {memory['helper_rss_mb_first']:.1f} / {memory['helper_rss_mb_peak']:.1f} / "
+               f"{memory['helper_rss_mb_end']:.1f} MB | ≤ 80 MB, flat |")
+    out.append(f"| helper RSS after the long texts | {r['helper_rss_mb_after_long_texts']:.1f} MB | |")
+
+
 def main():
     results = Path(sys.argv[1])
     out = ["# Performance", "",
@@ -148,6 +182,8 @@ def main():
     if (results / "startup-instructions.txt").exists():
         instructions_table(out, results / "startup-instructions.txt")
     response_tables(out, results / "response.json")
+    if (results / "preview.json").exists():
+        preview_table(out, results / "preview.json")
     print("\n".join(out))
 
 

@@ -43,17 +43,7 @@ echo "response" >&2
 "$bench/bench_response" --benchmark_repetitions=5 --benchmark_format=json \
     --benchmark_out="$results/response.json" >/dev/null
 
-/usr/bin/python3 "$root/bench/report.py" "$results" | tee "$root/docs/PERFORMANCE.md"
-
 echo "live preview (10,000 renders)" >&2
-{
-    echo
-    echo "## Live preview"
-    echo
-    echo "\`build/bench/bench_preview\` against the real MathJax helper, offscreen: helper cold"
-    echo "start, text changed to preview repainted (ms), longest GUI-thread step, helper RSS (MB)."
-    echo
-    echo '```json'
-    QT_QPA_PLATFORM=offscreen "$bench/bench_preview" 10000
-    echo '```'
-} | tee -a "$root/docs/PERFORMANCE.md"
+QT_QPA_PLATFORM=offscreen "$bench/bench_preview" 10000 >"$results/preview.json"
+
+/usr/bin/python3 "$root/bench/report.py" "$results" | tee "$root/docs/PERFORMANCE.md"
