@@ -93,6 +93,7 @@ private slots:
     void withoutNodeTheAreaSaysWhatIsMissing();
     void killedHelperRecovers();
     void textTheHelperStopsOnIsGivenUp();
+    void halfALineFromAStoppedHelperIsDropped();
     void tooLongTextGetsANote();
     void showAndHideGrowAndShrinkTheWindow();
 
@@ -248,6 +249,39 @@ void TestPreview::textTheHelperStopsOnIsGivenUp() {
     const Answer next = typeset(client, QStringLiteral("b^{2}"));
     QVERIFY2(next.error.isEmpty(), qPrintable(next.error));
     QCOMPARE(client.state(), QString());
+}
+
+void TestPreview::halfALineFromAStoppedHelperIsDropped() {
+    // A stand-in helper: on its first start it dies halfway through its first answer; started
+    // again, it answers every request with the same small formula.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QFile script(dir.filePath(QStringLiteral("helper.js")));
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write(R"(
+const fs = require('fs');
+const marker = require('path').join(__dirname, 'started');
+const first = !fs.existsSync(marker);
+fs.writeFileSync(marker, '');
+process.stdout.write('{"ready":true}\n');
+require('readline').createInterface({ input: process.stdin }).on('line', (line) => {
+  const id = JSON.parse(line).id;
+  if (first) {
+    process.stdout.write(`{"id":${id},"svg":"<svg`, () => process.exit(1));
+    return;
+  }
+  const svg = '<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10 10"/>';
+  process.stdout.write(JSON.stringify({ id, svg, mathml: '<math><mi>ok</mi></math>' }) + '\n');
+});
+)");
+    script.close();
+    PreviewClient::Options options;
+    options.firstPauseMs = 10;
+    PreviewClient client({PreviewPanel::defaultLocation().node, script.fileName(), {}}, options);
+    // The restarted helper's first line is its own, not the end of the half line before it.
+    const Answer answer = typeset(client, QStringLiteral("a"));
+    QVERIFY2(answer.error.isEmpty(), qPrintable(answer.error));
+    QCOMPARE(answer.mathml, QStringLiteral("<math><mi>ok</mi></math>"));
 }
 
 void TestPreview::tooLongTextGetsANote() {
