@@ -57,12 +57,12 @@ def micros(value):
     return f"{value:.0f}" if value >= 100 else f"{value:.1f}" if value >= 10 else f"{value:.2f}"
 
 
-def response_tables(out, path):
-    data = json.loads(path.read_text())
+def response_tables(out, paths):
+    runs = [run for path in paths for run in json.loads(path.read_text())["benchmarks"]]
     times = defaultdict(list)
     counters = {}
     peaks = {}
-    for run in data["benchmarks"]:
+    for run in runs:
         if run.get("run_type") != "iteration":
             continue
         name = run["run_name"]
@@ -99,6 +99,10 @@ def response_tables(out, path):
             shown = re.sub(r"/iterations:\d+", "", name)
             values = [v / 1000 for v in times[name]]
             out.append(f"| `{shown}` | {spread(values, lambda v: f'{v:.1f}')} | {peak:.0f} |")
+        out.append("\nThe spell check runs in slices of at most 10 ms: the paste checks its first "
+                   "lines and returns, and the rest is checked a slice per pass of the event loop, "
+                   "outside the timed step. What is left is Qt's own insertion, text layout and "
+                   "paint of the pasted paragraphs.")
     if counters:
         out.append("\n### Memory held by the history\n")
         out.append("| after | entries | bytes held by the texts |")
@@ -160,6 +164,14 @@ def preview_table(out, path):
                f"| {memory['helper_rss_mb_first']:.1f} / {memory['helper_rss_mb_peak']:.1f} / "
                f"{memory['helper_rss_mb_end']:.1f} MB | ≤ 80 MB, flat |")
     out.append(f"| helper RSS after the long texts | {r['helper_rss_mb_after_long_texts']:.1f} MB | |")
+    out.append("\nWhere the time goes at 10,000 characters: mostly in MathJax itself (`node "
+               "--cpu-prof` on the helper), of which nearly half is V8's garbage collector working "
+               "in the helper's 48 MB heap. The answer is about 1.7 MB of JSON: decoding it takes "
+               "25–30 ms on the client's decoding thread, and repairing, parsing and drawing its "
+               "1.5 MB SVG about 65 ms on the widget's drawing thread. The GUI thread only hands "
+               "bytes and finished images on. MathJax used to count every operator's whole row to "
+               "choose the operator's form, which made a long flat row cost the square of its "
+               "length; the helper now answers that question looking at most two children ahead.")
 
 
 def main():
@@ -181,7 +193,7 @@ def main():
                               results / "startup-preview-shown.jsonl")
     if (results / "startup-instructions.txt").exists():
         instructions_table(out, results / "startup-instructions.txt")
-    response_tables(out, results / "response.json")
+    response_tables(out, [results / "response.json", results / "response-paste.json"])
     if (results / "preview.json").exists():
         preview_table(out, results / "preview.json")
     print("\n".join(out))

@@ -41,7 +41,11 @@ for program in startup_floor startup_formulox; do
 done
 echo "response" >&2
 "$bench/bench_response" --benchmark_repetitions=5 --benchmark_format=json \
-    --benchmark_out="$results/response.json" >/dev/null
+    --benchmark_filter=-BM_Paste --benchmark_out="$results/response.json" >/dev/null
+# The pasted texts report the process's peak memory: a process of their own, so the peak is
+# theirs and not that of the cases before them.
+"$bench/bench_response" --benchmark_repetitions=5 --benchmark_format=json \
+    --benchmark_filter=BM_Paste --benchmark_out="$results/response-paste.json" >/dev/null
 
 echo "live preview (10,000 renders)" >&2
 QT_QPA_PLATFORM=offscreen "$bench/bench_preview" 10000 >"$results/preview.json"
