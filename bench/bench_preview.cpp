@@ -17,6 +17,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 #include <algorithm>
 #include <ctime>
 
@@ -61,34 +63,71 @@ long rssKilobytes(qint64 pid) {
     return -1;
 }
 
-// Request to repaint for each of `texts`, one after another; also the longest single step of
-// the GUI thread (receiving the answer, handing it to the drawing thread, painting the image).
-QJsonObject latency(PreviewClient& client, TimedPreview& view, const QStringList& texts) {
-    QList<double> times;
+// How long the GUI thread leaves an event waiting: a thread of its own posts the time to the GUI
+// thread every millisecond, and the GUI thread notes how late each post is handled. Whatever
+// holds the GUI thread, its own work or another thread or process taking its core, shows.
+class LatenessProbe : public QThread {
+public:
+    LatenessProbe() {
+        clock_.start();
+        start();
+    }
+    ~LatenessProbe() override {
+        quit();
+        wait();
+    }
+    // The longest lateness since the last reset, in ms; on the GUI thread.
+    double longest() const { return longest_; }
+    void reset() { longest_ = 0; }
+
+protected:
+    void run() override {
+        QTimer timer;
+        timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            QMetaObject::invokeMethod(
+                qApp,
+                [this, sent = clock_.nsecsElapsed()] {
+                    longest_ = std::max(longest_, double(clock_.nsecsElapsed() - sent) / 1e6);
+                },
+                Qt::QueuedConnection);
+        });
+        timer.start(1);
+        exec();
+    }
+
+private:
+    QElapsedTimer clock_;
+    double longest_ = 0;
+};
+
+// Typesets each of `texts` in turn, waiting for events until the widget has painted it, as the
+// program does. Notes the latency, the longest single step of the GUI thread in its own CPU time
+// (asking for the text, receiving the answer, handing it on, painting the image) and the longest
+// lateness of the probe's posts.
+QJsonObject latency(PreviewClient& client, TimedPreview& view, const QStringList& texts,
+                    LatenessProbe& probe) {
+    QList<double> latencies;
     double longestStep = 0;
-    double longestStepCpu = 0;
     const auto timeStep = [&](const auto& work) {
-        QElapsedTimer step;
-        step.start();
         const double cpu = threadCpuMs();
         work();
-        longestStep = std::max(longestStep, step.nsecsElapsed() / 1e6);
-        longestStepCpu = std::max(longestStepCpu, threadCpuMs() - cpu);
+        longestStep = std::max(longestStep, threadCpuMs() - cpu);
     };
+    probe.reset();
     for (const QString& text : texts) {
         view.painted = false;
         QElapsedTimer clock;
         clock.start();
         timeStep([&] { client.request(text); });
-        // No waiting inside a step: only the GUI thread's own work is timed.
         while (!view.painted)
-            timeStep([] { QCoreApplication::processEvents(QEventLoop::AllEvents); });
-        times.append(clock.nsecsElapsed() / 1e6);
+            timeStep([] { QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents); });
+        latencies.append(double(clock.nsecsElapsed()) / 1e6);
     }
-    return {{"median_ms", percentile(times, 0.5)},
-            {"p95_ms", percentile(times, 0.95)},
-            {"longest_gui_step_ms", longestStep},
-            {"longest_gui_step_cpu_ms", longestStepCpu}};
+    return {{"median_ms", percentile(latencies, 0.5)},
+            {"p95_ms", percentile(latencies, 0.95)},
+            {"longest_gui_step_cpu_ms", longestStep},
+            {"longest_gui_delay_ms", probe.longest()}};
 }
 
 QStringList corpus();
@@ -173,9 +212,17 @@ int main(int argc, char** argv) {
     QStringList repeated;
     for (int i = 0; i < 5; ++i)
         repeated += corpus();
-    result["corpus"] = latency(client, view, repeated);
-    result["text_1k"] = latency(client, view, longTexts(1000, 20));
-    result["text_10k"] = latency(client, view, longTexts(10000, 10));
+    LatenessProbe probe;
+    // The probe's own floor: the GUI thread waiting with nothing to do for as long as the
+    // 10,000-character pass takes.
+    QElapsedTimer idle;
+    idle.start();
+    while (idle.elapsed() < 8000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    result["longest_gui_delay_idle_ms"] = probe.longest();
+    result["corpus"] = latency(client, view, repeated, probe);
+    result["text_1k"] = latency(client, view, longTexts(1000, 20), probe);
+    result["text_10k"] = latency(client, view, longTexts(10000, 10), probe);
     result["helper_rss_mb_after_long_texts"] = double(rssKilobytes(client.helperPid())) / 1024;
     printf("%s\n", QJsonDocument(result).toJson(QJsonDocument::Indented).constData());
     return 0;

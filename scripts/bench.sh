@@ -32,12 +32,15 @@ for state in hidden shown; do
         >"$results/startup-preview-$state.jsonl"
 done
 echo "start-up instructions, Xvfb (callgrind)" >&2
-for program in startup_floor startup_formulox; do
+# The floor, and Formulox with the preview hidden and shown.
+for run in startup_floor:hidden startup_formulox:hidden startup_formulox:shown; do
+    program=${run%:*} state=${run#*:}
     # The process's own count is the largest; a helper it forks reports a smaller one.
-    xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" env QT_QPA_PLATFORM=xcb \
+    xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
+        env XDG_CONFIG_HOME="$results/config-$state" QT_QPA_PLATFORM=xcb \
         valgrind --tool=callgrind --callgrind-out-file=/dev/null "$bench/$program" 2>&1 >/dev/null |
         sed -n 's/.*Collected : \([0-9]*\).*/\1/p' | sort -n | tail -1 |
-        sed "s/^/$program /" >>"$results/startup-instructions.txt"
+        sed "s/^/$program:$state /" >>"$results/startup-instructions.txt"
 done
 echo "response" >&2
 "$bench/bench_response" --benchmark_repetitions=5 --benchmark_format=json \
