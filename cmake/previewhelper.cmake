@@ -1,22 +1,20 @@
 # Builds the preview helper's bundle, ${FORMULOX_PREVIEW_BUILD_HELPER_DIR}/formulox-mathjax.cjs,
-# with the esbuild that `npm ci` (scripts/setup.sh) installs from package-lock.json, and
-# installs it. Without node_modules there is no bundle: the program then says in its preview
-# area that the helper is missing.
-set(esbuild ${PROJECT_SOURCE_DIR}/node_modules/.bin/esbuild)
+# with the esbuild that `npm ci` (scripts/setup.sh) installs from package-lock.json (see
+# cmake/bundlehelper.mjs), and installs it. Without node_modules there is no bundle: the program
+# then says in its preview area that the helper is missing.
 set(bundle ${FORMULOX_PREVIEW_BUILD_HELPER_DIR}/formulox-mathjax.cjs)
-if(NOT EXISTS ${esbuild})
-    message(WARNING "No ${esbuild}: run scripts/setup.sh (npm ci) for the live preview, then "
-                    "configure again")
+find_program(FORMULOX_NODE node)
+if(NOT EXISTS ${PROJECT_SOURCE_DIR}/node_modules/esbuild OR NOT FORMULOX_NODE)
+    message(WARNING "No Node.js or no node_modules/esbuild: run scripts/setup.sh (npm ci) for "
+                    "the live preview, then configure again")
     return()
 endif()
-# Minified, for Node.js 18 (Debian 12's), CommonJS so it loads as one script. MathJax's licence
-# notice goes into the package's copyright file rather than into the bundle.
 add_custom_command(
     OUTPUT ${bundle}
-    COMMAND ${esbuild} --bundle --platform=node --format=cjs --target=node18
-            --minify --legal-comments=none --log-level=warning
-            ${PROJECT_SOURCE_DIR}/src/preview/mathjax-helper.mjs --outfile=${bundle}
-    DEPENDS ${PROJECT_SOURCE_DIR}/src/preview/mathjax-helper.mjs
+    COMMAND ${FORMULOX_NODE} ${PROJECT_SOURCE_DIR}/cmake/bundlehelper.mjs
+            ${PROJECT_SOURCE_DIR}/src/preview/mathjax-helper.mjs ${bundle}
+    DEPENDS ${PROJECT_SOURCE_DIR}/cmake/bundlehelper.mjs
+            ${PROJECT_SOURCE_DIR}/src/preview/mathjax-helper.mjs
             ${PROJECT_SOURCE_DIR}/src/preview/mathjax-typesetter.mjs
             ${PROJECT_SOURCE_DIR}/node_modules/.package-lock.json
     COMMENT "Bundling the preview helper with MathJax"
