@@ -5,7 +5,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${FORMULOX_BUILD_DIR:-$root/build}
-runs=${FORMULOX_STARTUP_RUNS:-10}
+runs=${FORMULOX_STARTUP_RUNS:-20}
 "$root/scripts/setup.sh"
 # The test command shares the build directory and leaves the benchmarks out of it.
 FORMULOX_BUILD_DIR=$build "$root/scripts/build.sh" -DFORMULOX_BUILD_BENCHMARKS=ON
