@@ -70,6 +70,15 @@ QImage drawWithRsvg(const QByteArray& svg, QSize size) {
         .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
+// A client that restarts its helper after 10 ms rather than the usual pause, and waits
+// `answerTimeoutMs` for an answer.
+PreviewClient::Options restartingAtOnce(int answerTimeoutMs) {
+    PreviewClient::Options options;
+    options.answerTimeoutMs = answerTimeoutMs;
+    options.firstPauseMs = 10;
+    return options;
+}
+
 const QStringList kStretchy{
     QStringLiteral("\\overline{abc}"),
     QStringLiteral("\\overrightarrow{AB}"),
@@ -217,10 +226,7 @@ void TestPreview::withoutNodeTheAreaSaysWhatIsMissing() {
 }
 
 void TestPreview::killedHelperRecovers() {
-    PreviewClient::Options options;
-    options.answerTimeoutMs = 2000;
-    options.firstPauseMs = 10;
-    PreviewClient client(PreviewPanel::defaultLocation(), options);
+    PreviewClient client(PreviewPanel::defaultLocation(), restartingAtOnce(2000));
     QVERIFY(typeset(client, QStringLiteral("a")).error.isEmpty());
     const qint64 first = client.helperPid();
     QVERIFY(first > 0);
@@ -234,10 +240,7 @@ void TestPreview::killedHelperRecovers() {
 }
 
 void TestPreview::textTheHelperStopsOnIsGivenUp() {
-    PreviewClient::Options options;
-    options.answerTimeoutMs = 1000;
-    options.firstPauseMs = 10;
-    PreviewClient client(PreviewPanel::defaultLocation(), options);
+    PreviewClient client(PreviewPanel::defaultLocation(), restartingAtOnce(1000));
     QVERIFY(typeset(client, QStringLiteral("a")).error.isEmpty());
     const qint64 first = client.helperPid();
     // One long flat row takes MathJax many seconds: the helper is stopped at the time-out, the
@@ -275,9 +278,8 @@ require('readline').createInterface({ input: process.stdin }).on('line', (line) 
 });
 )");
     script.close();
-    PreviewClient::Options options;
-    options.firstPauseMs = 10;
-    PreviewClient client({PreviewPanel::defaultLocation().node, script.fileName(), {}}, options);
+    PreviewClient client({PreviewPanel::defaultLocation().node, script.fileName(), {}},
+                         restartingAtOnce(2000));
     // The restarted helper's first line is its own, not the end of the half line before it.
     const Answer answer = typeset(client, QStringLiteral("a"));
     QVERIFY2(answer.error.isEmpty(), qPrintable(answer.error));
