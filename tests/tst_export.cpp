@@ -74,6 +74,7 @@ private slots:
     void placeholderAndTexErrorLeaveTheClipboard();
     void editWhileWaitingExportsTheChosenText();
     void withoutNodeTheCommandsSayWhy();
+    void undrawableSvgGivesNoImage();
 };
 
 void TestExport::initTestCase() {
@@ -242,6 +243,13 @@ void TestExport::withoutNodeTheCommandsSayWhy() {
     QCOMPARE(watchdog.texts, watchdog.expected());
     QVERIFY(!exporter.isPending());
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+}
+
+void TestExport::undrawableSvgGivesNoImage() {
+    QCOMPARE(FormulaExport::imageData(QStringLiteral("<svg")), nullptr);
+    std::unique_ptr<QMimeData> image(FormulaExport::imageData(
+        QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 10 10\"/>")));
+    QVERIFY(image && !image->data(QStringLiteral("image/png")).isEmpty());
 }
 
 QTEST_MAIN(TestExport)

@@ -103,6 +103,7 @@ private slots:
     void killedHelperRecovers();
     void textTheHelperStopsOnIsGivenUp();
     void halfALineFromAStoppedHelperIsDropped();
+    void emptiedFieldLetsTheAnswerInFlightArrive();
     void tooLongTextGetsANote();
     void showAndHideGrowAndShrinkTheWindow();
 
@@ -223,6 +224,10 @@ void TestPreview::withoutNodeTheAreaSaysWhatIsMissing() {
     QTest::qWait(100);
     QCOMPARE(rendered.size(), 0);
     QCOMPARE(panel.client()->helperPid(), 0);
+    // A text too long to preview does not hide what is missing.
+    panel.client()->request(QString(kMaxPreviewLength + 1, u'x'));
+    panel.client()->request(QStringLiteral("x"));
+    QCOMPARE(panel.view()->note(), missingNodeProblem());
 }
 
 void TestPreview::killedHelperRecovers() {
@@ -284,6 +289,39 @@ require('readline').createInterface({ input: process.stdin }).on('line', (line) 
     const Answer answer = typeset(client, QStringLiteral("a"));
     QVERIFY2(answer.error.isEmpty(), qPrintable(answer.error));
     QCOMPARE(answer.mathml, QStringLiteral("<math><mi>ok</mi></math>"));
+}
+
+void TestPreview::emptiedFieldLetsTheAnswerInFlightArrive() {
+    // A stand-in helper that answers every request after 300 ms.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QFile script(dir.filePath(QStringLiteral("helper.js")));
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write(R"(
+process.stdout.write('{"ready":true}\n');
+require('readline').createInterface({ input: process.stdin }).on('line', (line) => {
+  const id = JSON.parse(line).id;
+  const svg = '<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10 10"/>';
+  setTimeout(() => process.stdout.write(JSON.stringify({ id, svg, mathml: '<math/>' }) + '\n'),
+             300);
+});
+)");
+    script.close();
+    PreviewClient client({PreviewPanel::defaultLocation().node, script.fileName(), {}},
+                         restartingAtOnce(1000));
+    QSignalSpy ready(&client, &PreviewClient::ready);
+    client.start();
+    QVERIFY(ready.wait(10000));
+    const qint64 helper = client.helperPid();
+    QSignalSpy rendered(&client, &PreviewClient::rendered);
+    client.request(QStringLiteral("a"));
+    client.request(QString());
+    // The old text's answer is not shown, and the helper that gave it in time is kept.
+    QTest::qWait(1500);
+    QCOMPARE(rendered.size(), 1);
+    QCOMPARE(rendered.first().first().toString(), QString());
+    QCOMPARE(client.helperPid(), helper);
+    QCOMPARE(client.state(), QString());
 }
 
 void TestPreview::tooLongTextGetsANote() {

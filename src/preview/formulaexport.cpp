@@ -17,6 +17,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
+#include <QLocale>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -40,8 +41,15 @@ QAction* command(const QString& text, const QKeySequence& shortcut, QObject* par
     return action;
 }
 
+QString undrawable() {
+    return FormulaExport::tr("The formula could not be drawn as an image");
+}
+
+// The PNG of a standalone SVG; empty when Qt cannot read the SVG.
 QByteArray pngOf(const QByteArray& standalone) {
     QSvgRenderer renderer(flattenNestedSvg(standalone));
+    if (!renderer.isValid())
+        return {};
     QImage image(pngSize(renderer.viewBoxF().size()), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     {
@@ -94,8 +102,11 @@ FormulaExport::FormulaExport(editor::ExpressionField* field, PreviewPanel* panel
 
 QMimeData* FormulaExport::imageData(const QString& svg) {
     const QByteArray standalone = standaloneSvg(svg);
+    const QByteArray png = pngOf(standalone);
+    if (png.isEmpty())
+        return nullptr;
     auto* data = new QMimeData;
-    data->setData(kPngType, pngOf(standalone));
+    data->setData(kPngType, png);
     data->setData(kSvgType, standalone);
     return data;
 }
@@ -112,7 +123,8 @@ void FormulaExport::begin(Target target) {
     if (text.size() > kMaxPreviewLength) {
         QMessageBox::information(
             field_->window(), QString(),
-            tr("The expression is longer than 20,000 characters: it is not typeset"));
+            tr("The expression is longer than %1 characters: it is not typeset")
+                .arg(QLocale().toString(kMaxPreviewLength)));
         return;
     }
     queued_ = Job{target, text};
@@ -143,8 +155,12 @@ void FormulaExport::finish(const QString& svg, const QString& mathml) {
         break;
     }
     case Target::Image:
-        QGuiApplication::clipboard()->setMimeData(imageData(svg));
-        confirm(job.text);
+        if (QMimeData* data = imageData(svg)) {
+            QGuiApplication::clipboard()->setMimeData(data);
+            confirm(job.text);
+        } else {
+            QMessageBox::warning(field_->window(), QString(), undrawable());
+        }
         break;
     case Target::File:
         save(svg);
@@ -185,10 +201,13 @@ void FormulaExport::save(const QString& svg) {
         return;
     }
     const QByteArray standalone = standaloneSvg(svg);
+    const QByteArray data = format == ImageFormat::Svg ? standalone : pngOf(standalone);
+    if (data.isEmpty()) {
+        QMessageBox::warning(field_->window(), QString(), undrawable());
+        return;
+    }
     QSaveFile file(name);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(format == ImageFormat::Svg ? standalone : pngOf(standalone)) < 0 ||
-        !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) < 0 || !file.commit()) {
         QMessageBox::warning(field_->window(), QString(),
                              tr("The image could not be saved: %1").arg(file.errorString()));
     }
@@ -229,8 +248,11 @@ void FormulaExport::dragFormula() {
     if (shownSvg_.isEmpty() || !view->hasFormula() || !view->texError().isEmpty() ||
         !view->note().isEmpty() || editor::containsPlaceholder(field_->expression()))
         return;
+    QMimeData* data = imageData(shownSvg_);
+    if (!data)
+        return;
     auto* drag = new QDrag(view_);
-    drag->setMimeData(imageData(shownSvg_));
+    drag->setMimeData(data);
     drag->exec(Qt::CopyAction);
 }
 

@@ -49,7 +49,8 @@ public:
     // A command is waiting for its formula.
     bool isPending() const { return pending_.has_value(); }
 
-    // The clipboard or drag content of a formula typeset as `svg`: PNG and SVG.
+    // The clipboard or drag content of a formula typeset as `svg`: PNG and SVG; null when the
+    // SVG cannot be drawn.
     static QMimeData* imageData(const QString& svg);
 
 signals:

@@ -2,6 +2,8 @@
 
 #include "preview/previewprotocol.h"
 
+#include <QLocale>
+
 namespace formulox::preview {
 
 PreviewClient::PreviewClient(HelperLocation location, QObject* parent)
@@ -57,17 +59,20 @@ void PreviewClient::start() {
 }
 
 void PreviewClient::request(const QString& expression) {
+    if (stopped_)
+        return; // the state keeps saying why
     if (expression.size() > kMaxPreviewLength) {
         pending_.reset();
-        setState(tr("The expression is longer than 20,000 characters: no preview"));
+        setState(tr("The expression is longer than %1 characters: no preview")
+                     .arg(QLocale().toString(kMaxPreviewLength)));
         return;
     }
-    if (!stopped_)
-        setState(QString());
+    setState(QString());
     if (expression.isEmpty()) {
-        // Nothing to typeset; an answer still on its way is for an older text.
+        // Nothing to typeset. An answer still on its way is for an older text: it is awaited,
+        // so only one request is ever in flight, but not shown.
         pending_.reset();
-        inFlight_ = -1;
+        showInFlight_ = false;
         emit rendered(QString(), QString());
         return;
     }
@@ -81,6 +86,7 @@ void PreviewClient::sendNext() {
         return;
     inFlightText_ = *std::exchange(pending_, std::nullopt);
     inFlight_ = ++nextId_;
+    showInFlight_ = true;
     process_.write(encodeRequest(inFlight_, withVisibleSlots(inFlightText_)));
     answerTimer_.start(options_.answerTimeoutMs);
 }
@@ -128,9 +134,10 @@ void PreviewClient::handle(const HelperMessage& message) {
         answerTimer_.stop();
         inFlight_ = -1;
         failures_ = 0;
-        if (message.error.isEmpty())
+        // Not shown when the field was emptied meanwhile.
+        if (showInFlight_ && message.error.isEmpty())
             emit rendered(message.svg, message.mathml);
-        else
+        else if (showInFlight_)
             emit texError(message.error);
         sendNext();
         break;
@@ -144,7 +151,7 @@ void PreviewClient::helperStopped() {
     readAnswers();
     answerTimer_.stop();
     ready_ = false;
-    if (inFlight_ >= 0 && !pending_) {
+    if (inFlight_ >= 0 && showInFlight_ && !pending_) {
         if (lostOnce_ == inFlightText_) {
             // The helper stops on this very text: typeset the next one instead of retrying.
             lostOnce_.reset();

@@ -81,6 +81,7 @@ private:
     // restart, but not again if the helper stops on it a second time.
     std::optional<QString> lostOnce_;
     qint64 inFlight_ = -1;
+    bool showInFlight_ = true; // false once the field is emptied while a text is in flight
     qint64 nextId_ = 0;
     qint64 lastStartMs_ = -1;
     int failures_ = 0;
