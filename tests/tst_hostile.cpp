@@ -48,6 +48,7 @@ class TestHostile : public QObject {
     Q_OBJECT
 private slots:
     void overLimitPasteAndDropRefused();
+    void dropThatFitsIsInsertedOnce();
     void millionCharacterExpression();
     void controlCharacters_data();
     void controlCharacters();
@@ -106,6 +107,23 @@ void TestHostile::overLimitPasteAndDropRefused() {
     QCOMPARE(watchdog.texts.size(), 3);
     // The three refusals were checked one by one above.
     watchdog.restart();
+}
+
+void TestHostile::dropThatFitsIsInsertedOnce() {
+    auto window = openWindow();
+    auto* field = window->Outputfield();
+    QMimeData dragged;
+    dragged.setText(QStringLiteral("v=at"));
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(field->viewport(), &enter);
+    QApplication::sendEvent(field->viewport(), &drop);
+    QVERIFY(drop.isAccepted());
+    QCOMPARE(field->expression(), QStringLiteral("v=at"));
+    QCOMPARE(window->LastExpression().constLast(), QStringLiteral("v=at"));
+    // A paste afterwards reads its own content, not the drop's.
+    pasteText(field, QStringLiteral("+b"));
+    QCOMPARE(field->expression(), QStringLiteral("v=at+b"));
 }
 
 void TestHostile::millionCharacterExpression() {

@@ -22,10 +22,10 @@ formulox::app::DisplayEnvironment displayEnvironment() {
 int main(int argc, char** argv) {
     // Without a display Qt would abort while looking for a window system; the offscreen one
     // lets --help and --version answer and a plain start say what is missing.
-    const bool noDisplay = formulox::app::lacksDisplay(displayEnvironment());
-    if (noDisplay)
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    const QString platform = formulox::app::platformChoice(displayEnvironment());
+    const formulox::app::DisplayEnvironment environment = displayEnvironment();
+    const bool noDisplay = formulox::app::lacksDisplay(environment);
+    const QString platform =
+        noDisplay ? QStringLiteral("offscreen") : formulox::app::platformChoice(environment);
     if (!platform.isEmpty())
         qputenv("QT_QPA_PLATFORM", platform.toLatin1());
     formulox::App app(argc, argv);

@@ -124,10 +124,11 @@ void MainWindow::CreateControls() {
     });
     palette_->setFocusOrder(content);
     // The live preview lives in the gap between the keypad and the tab panel.
-    preview_ = new preview::PreviewPanel(content, outputfield_);
+    const preview::HelperLocation helper = preview::PreviewPanel::defaultLocation();
+    preview_ = new preview::PreviewPanel(content, outputfield_, helper);
     // MathML and pictures of the formula, under the same rules as the plain copy.
-    export_ = new preview::FormulaExport(outputfield_, preview_,
-                                         [this](const QString& text) { return CopyAllowed(text); });
+    export_ = new preview::FormulaExport(
+        outputfield_, preview_, [this](const QString& text) { return CopyAllowed(text); }, helper);
     connect(export_, &preview::FormulaExport::copied, this, &MainWindow::ShowCopied);
 
     announcer_ = new StatusLabel(content);
@@ -262,7 +263,7 @@ bool MainWindow::RunMenuCommand(QStringView name, int index) {
 }
 
 void MainWindow::Mirror(const editor::Shown& shown) {
-    outputfield_->show(shown);
+    outputfield_->mirror(shown);
 }
 
 void MainWindow::MainTextProcess(QStringView snippet) {

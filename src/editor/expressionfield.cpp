@@ -230,7 +230,7 @@ void ExpressionField::setExpression(const QString& text) {
     replaceSpan(differingSpan(shown_, text), text);
 }
 
-void ExpressionField::show(const Shown& shown) {
+void ExpressionField::mirror(const Shown& shown) {
     replaceSpan(shown.change, shown.text);
     if (shown.caret)
         setSelection(*shown.caret, 0);
@@ -289,7 +289,9 @@ bool ExpressionField::canInsertFromMimeData(const QMimeData* source) const {
 
 void ExpressionField::insertFromMimeData(const QMimeData* source) {
     const qsizetype length = document()->characterCount() - 1;
-    const Pasted pasted = pastedTextOf(*source, roomFor(length, selectionLength()));
+    const Pasted pasted = droppedText_
+                              ? Pasted{*std::exchange(droppedText_, std::nullopt), QString()}
+                              : pastedTextOf(*source, roomFor(length, selectionLength()));
     if (!pasted.refusal.isEmpty()) {
         refuse(pasted.refusal);
         return;
@@ -314,8 +316,10 @@ void ExpressionField::dropEvent(QDropEvent* event) {
             refuse(dropped.refusal);
             return;
         }
+        droppedText_ = dropped.text;
     }
     QTextEdit::dropEvent(event);
+    droppedText_.reset(); // in case Qt did not insert it
 }
 
 void ExpressionField::refuse(const QString& message) {

@@ -22,6 +22,7 @@
 
 #include <QTextEdit>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QMenu;
@@ -44,7 +45,7 @@ public:
     void setExpression(const QString& text);
     // Mirrors a command of the editing session: the changed span is replaced as one undoable
     // edit, then the caret goes where the command put it.
-    void show(const Shown& shown);
+    void mirror(const Shown& shown);
 
     qsizetype selectionStart() const;
     qsizetype selectionLength() const;
@@ -72,7 +73,7 @@ signals:
     // A key was released while the field had the focus; `text` is the key's text.
     void keyReleased(const QString& text);
     // The text changed by the mouse or a menu, not by a key and not through setExpression()
-    // or show(); follows expressionChanged().
+    // or mirror(); follows expressionChanged().
     void editedWithoutKeys();
 
 protected:
@@ -97,10 +98,12 @@ private:
     QString shown_; // the text as of the last edit
     bool dictionaryPending_ = false;
     int keysPressed_ = 0;    // inside a key press
-    bool mirroring_ = false; // inside setExpression() or show()
+    bool mirroring_ = false; // inside setExpression() or mirror()
     std::unique_ptr<SpellChecker> checker_;
     SpellHighlighter* highlighter_ = nullptr;
     QList<QAction*> contextActions_;
+    // The text of a drop being handled, read once when it was checked.
+    std::optional<QString> droppedText_;
 };
 
 // What a paste or a drop of `source` inserts, when at most `room` units fit: its plain text,

@@ -70,7 +70,8 @@ void bindFieldCommands(CommandRouter& router, MainMenuBar& bar, ExpressionField&
                      [refresh] { refresh(Follows::UndoStack); });
     QObject::connect(&field, &QTextEdit::copyAvailable, &field,
                      [refresh] { refresh(Follows::Selection); });
-    QObject::connect(&field, &QTextEdit::textChanged, &field,
+    // Not textChanged: re-underlining misspellings sends that too, with the text unchanged.
+    QObject::connect(&field, &ExpressionField::expressionChanged, &field,
                      [refresh] { refresh(Follows::Text); });
     QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, &field,
                      [refresh] { refresh(Follows::Clipboard); });
