@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace formulox::preview {
 
@@ -33,13 +34,9 @@ QString missingHelperProblem() {
 
 HelperLocation locateHelper(const QStringList& searchPath, const QStringList& places) {
     HelperLocation found;
-    for (const QString& dir : searchPath) {
-        const QFileInfo node(QDir(dir), QStringLiteral("node"));
-        if (!dir.isEmpty() && node.isFile() && node.isExecutable()) {
-            found.node = node.absoluteFilePath();
-            break;
-        }
-    }
+    // Given no folders, Qt would search the process's own PATH.
+    if (!searchPath.isEmpty())
+        found.node = QStandardPaths::findExecutable(QStringLiteral("node"), searchPath);
     for (const QString& place : places) {
         const QFileInfo script(QDir(place), kHelperScript.toString());
         if (!place.isEmpty() && script.isFile()) {

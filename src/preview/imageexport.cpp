@@ -20,7 +20,7 @@ QByteArray standaloneSvg(const QString& mathjaxSvg) {
     const QStringList box = viewBox.match(start).captured(1).split(u' ', Qt::SkipEmptyParts);
     if (box.size() == 4) {
         start.remove(sized);
-        const double scale = kPreviewEmPixels / 1000.0;
+        const double scale = kPixelsPerViewBoxUnit;
         start.insert(4, QStringLiteral(" width=\"%1\" height=\"%2\"")
                             .arg(box[2].toDouble() * scale, 0, 'g', 6)
                             .arg(box[3].toDouble() * scale, 0, 'g', 6));
@@ -30,7 +30,7 @@ QByteArray standaloneSvg(const QString& mathjaxSvg) {
 }
 
 QSize pngSize(QSizeF viewBox) {
-    const double scale = kImageScale * kPreviewEmPixels / 1000.0;
+    const double scale = kImageScale * kPixelsPerViewBoxUnit;
     return {int(std::ceil(viewBox.width() * scale)), int(std::ceil(viewBox.height() * scale))};
 }
 

@@ -11,10 +11,9 @@ PreviewClient::PreviewClient(HelperLocation location, QObject* parent)
 
 PreviewClient::PreviewClient(HelperLocation location, Options options, QObject* parent)
     : QObject(parent), location_(std::move(location)), options_(options), decoder_(new QObject) {
+    // The thread starts with the helper.
     decoder_->moveToThread(&decodeThread_);
-    connect(&decodeThread_, &QThread::finished, decoder_, &QObject::deleteLater);
     decodeThread_.setObjectName(QStringLiteral("preview decoding"));
-    decodeThread_.start();
     answerTimer_.setSingleShot(true);
     restartTimer_.setSingleShot(true);
     connect(&answerTimer_, &QTimer::timeout, this, [this] { process_.kill(); });
@@ -43,6 +42,7 @@ PreviewClient::~PreviewClient() {
     // Messages decoded but not yet handled go with this object's posted events.
     decodeThread_.quit();
     decodeThread_.wait();
+    delete decoder_; // its thread has ended, or never started
 }
 
 void PreviewClient::start() {
@@ -50,6 +50,7 @@ void PreviewClient::start() {
         return;
     ready_ = false;
     ++starts_;
+    decodeThread_.start(); // unless it runs
     startClock_.start();
     // A small heap, and one thread for V8's background work rather than one per core: each
     // thread's arenas add to the helper's resident memory.

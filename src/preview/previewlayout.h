@@ -19,6 +19,7 @@ namespace formulox::preview {
 inline constexpr int kPreviewHeight = 140;
 // A formula's size: MathJax measures in thousandths of an em.
 inline constexpr double kPreviewEmPixels = 24.0;
+inline constexpr double kPixelsPerViewBoxUnit = kPreviewEmPixels / 1000.0;
 
 // Design boxes (window coordinates at the design size). The preview has no height until the
 // window grows; the toggle follows the bottom edge, just above the tab panel.

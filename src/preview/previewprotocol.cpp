@@ -1,5 +1,7 @@
 #include "preview/previewprotocol.h"
 
+#include "editor/expression.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <algorithm>
@@ -7,7 +9,8 @@
 namespace formulox::preview {
 namespace {
 
-constexpr char16_t kEnclosingSquare = u'\u20DE';
+// The enclosing square of the placeholder mark; also taken alone, without its space.
+constexpr QChar kEnclosingSquare = editor::kPlaceholderMark[1];
 
 // Macros whose braced argument is text rather than math.
 bool opensText(QStringView macro) {

@@ -26,7 +26,7 @@ Drawing drawFormula(const QString& svg, const QRectF& area, qreal pixelRatio) {
     if (!renderer.isValid())
         return {};
     Drawing drawing;
-    drawing.natural = renderer.viewBoxF().size() * (kPreviewEmPixels / 1000.0);
+    drawing.natural = renderer.viewBoxF().size() * kPixelsPerViewBoxUnit;
     const QRectF box = formulaPlacement(drawing.natural, area);
     if (box.isEmpty())
         return drawing;
@@ -49,10 +49,9 @@ PreviewWidget::PreviewWidget(QWidget* parent)
     QFont small = font();
     small.setPointSize(10);
     setFont(small);
+    // The thread starts with the first formula to draw.
     drawer_->moveToThread(&thread_);
-    connect(&thread_, &QThread::finished, drawer_, &QObject::deleteLater);
     thread_.setObjectName(QStringLiteral("preview drawing"));
-    thread_.start(QThread::LowPriority);
 }
 
 PreviewWidget::~PreviewWidget() {
@@ -60,6 +59,7 @@ PreviewWidget::~PreviewWidget() {
     newest_->store(0);
     thread_.quit();
     thread_.wait();
+    delete drawer_; // its thread has ended, or never started
 }
 
 void PreviewWidget::showFormula(const QString& svg, const QString& mathml) {
@@ -101,6 +101,7 @@ void PreviewWidget::draw() {
         emit formulaDrawn();
         return;
     }
+    thread_.start(QThread::LowPriority); // unless it runs
     QMetaObject::invokeMethod(
         drawer_,
         [this, newest = newest_, number, svg = svg_, area = askedArea_,
