@@ -7,6 +7,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${FORMULOX_BUILD_DIR:-$root/build}
 runs=${FORMULOX_STARTUP_RUNS:-20}
 "$root/scripts/setup.sh"
+source "$root/scripts/node-path.sh"
+formulox_use_node
 # The test command shares the build directory and leaves the benchmarks out of it.
 FORMULOX_BUILD_DIR=$build "$root/scripts/build.sh" -DFORMULOX_BUILD_BENCHMARKS=ON
 results=$(mktemp -d)

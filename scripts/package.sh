@@ -7,6 +7,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${FORMULOX_BUILD_DIR:-$root/build-release}
 dist=$root/dist
 "$root/scripts/setup.sh"
+source "$root/scripts/node-path.sh"
+formulox_use_node
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
     -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \

@@ -39,10 +39,18 @@ packages=(
     libreoffice-math
 )
 
-# The preview's helper runs on Node.js 18 or newer; a Node already on PATH serves, else
-# Debian's.
-node_major=$(node --version 2>/dev/null | sed -n 's/^v\([0-9]*\)\..*/\1/p')
-if [[ -z "$node_major" || "$node_major" -lt 18 ]] || ! command -v npm >/dev/null; then
+# Every step that fails says what failed and how to fix it, and the script exits non-zero.
+fail() {
+    echo "scripts/setup.sh: $1" >&2
+    exit 1
+}
+trap 'fail "set-up stopped at line $LINENO: $BASH_COMMAND (exit status $?)"' ERR
+
+# The preview's helper runs on Node.js 18 or newer: a Node.js already first on PATH serves,
+# otherwise Debian's is installed (version 18 in Debian 12).
+root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/scripts/node-path.sh"
+if ! formulox_path_node_serves || ! command -v npm >/dev/null; then
     packages+=(nodejs npm)
 fi
 
@@ -55,17 +63,23 @@ if [[ ${#missing[@]} -gt 0 ]]; then
     echo "Installing: ${missing[*]}"
     as_root=()
     if [[ $(id -u) -ne 0 ]]; then
-        command -v sudo >/dev/null || { echo "Run as root or install sudo." >&2; exit 1; }
+        command -v sudo >/dev/null ||
+            fail "installing ${missing[*]} needs root: run this command as root, or install sudo."
         as_root=(sudo)
     fi
     export DEBIAN_FRONTEND=noninteractive
-    "${as_root[@]}" apt-get update -qq
-    "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    "${as_root[@]}" apt-get update -qq ||
+        fail "apt-get update failed: check the network and the sources in /etc/apt/sources.list.d/, then run this command again."
+    "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" ||
+        fail "apt-get could not install: ${missing[*]}. Fix what apt-get reported above (e.g. \"dpkg --configure -a\" after an interrupted install), then run this command again."
 fi
 
+# An older Node.js first on PATH is left in place; Debian's goes before it for npm.
+formulox_use_node
+
 # The MathJax packages, exactly as locked, unless node_modules already matches the lock.
-root=$(cd "$(dirname "$0")/.." && pwd)
 if [[ ! -f "$root/node_modules/.package-lock.json" ||
       "$root/package-lock.json" -nt "$root/node_modules/.package-lock.json" ]]; then
-    (cd "$root" && npm ci --no-audit --no-fund --loglevel=error)
+    (cd "$root" && npm ci --no-audit --no-fund --loglevel=error) ||
+        fail "npm ci could not install the packages of package-lock.json: check that the npm registry (https://registry.npmjs.org) can be reached, then run this command again."
 fi

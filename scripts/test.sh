@@ -7,6 +7,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${FORMULOX_BUILD_DIR:-$root/build}
 "$root/scripts/setup.sh"
+source "$root/scripts/node-path.sh"
+formulox_use_node
 
 echo "== formatting"
 "$root/scripts/check_format.sh"
