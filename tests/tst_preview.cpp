@@ -75,7 +75,7 @@ QImage drawWithRsvg(const QByteArray& svg, QSize size) {
 PreviewClient::Options restartingAtOnce(int answerTimeoutMs) {
     PreviewClient::Options options;
     options.answerTimeoutMs = answerTimeoutMs;
-    options.firstPauseMs = 10;
+    options.rules.firstPauseMs = 10;
     return options;
 }
 
@@ -292,7 +292,7 @@ require('readline').createInterface({ input: process.stdin }).on('line', (line) 
 }
 
 void TestPreview::emptiedFieldLetsTheAnswerInFlightArrive() {
-    // A stand-in helper that answers every request after 300 ms.
+    // A stand-in helper that answers every request after 300 ms with its text.
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     QFile script(dir.filePath(QStringLiteral("helper.js")));
@@ -300,15 +300,16 @@ void TestPreview::emptiedFieldLetsTheAnswerInFlightArrive() {
     script.write(R"(
 process.stdout.write('{"ready":true}\n');
 require('readline').createInterface({ input: process.stdin }).on('line', (line) => {
-  const id = JSON.parse(line).id;
+  const { id, tex } = JSON.parse(line);
   const svg = '<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10 10"/>';
-  setTimeout(() => process.stdout.write(JSON.stringify({ id, svg, mathml: '<math/>' }) + '\n'),
-             300);
+  setTimeout(() => process.stdout.write(JSON.stringify({ id, svg, mathml: `<math>${tex}</math>` })
+                                        + '\n'), 300);
 });
 )");
     script.close();
+    // No time-out within the test: a helper killed for being late would hide the rule checked.
     PreviewClient client({PreviewPanel::defaultLocation().node, script.fileName(), {}},
-                         restartingAtOnce(1000));
+                         restartingAtOnce(60000));
     QSignalSpy ready(&client, &PreviewClient::ready);
     client.start();
     QVERIFY(ready.wait(10000));
@@ -316,10 +317,12 @@ require('readline').createInterface({ input: process.stdin }).on('line', (line) 
     QSignalSpy rendered(&client, &PreviewClient::rendered);
     client.request(QStringLiteral("a"));
     client.request(QString());
-    // The old text's answer is not shown, and the helper that gave it in time is kept.
-    QTest::qWait(1500);
-    QCOMPARE(rendered.size(), 1);
-    QCOMPARE(rendered.first().first().toString(), QString());
+    client.request(QStringLiteral("b"));
+    // "b" goes out once the old text's answer is in; that answer is not shown, and the helper
+    // that gave it is kept.
+    QTRY_COMPARE_WITH_TIMEOUT(rendered.size(), 2, 15000);
+    QCOMPARE(rendered.at(0).at(1).toString(), QString());
+    QCOMPARE(rendered.at(1).at(1).toString(), QStringLiteral("<math>b</math>"));
     QCOMPARE(client.helperPid(), helper);
     QCOMPARE(client.state(), QString());
 }

@@ -10,14 +10,15 @@ PreviewClient::PreviewClient(HelperLocation location, QObject* parent)
     : PreviewClient(std::move(location), Options{}, parent) {}
 
 PreviewClient::PreviewClient(HelperLocation location, Options options, QObject* parent)
-    : QObject(parent), location_(std::move(location)), options_(options), decoder_(new QObject) {
+    : QObject(parent), location_(std::move(location)), answerTimeoutMs_(options.answerTimeoutMs),
+      scheduler_(options.rules), decoder_(new QObject) {
     // The thread starts with the helper.
     decoder_->moveToThread(&decodeThread_);
     decodeThread_.setObjectName(QStringLiteral("preview decoding"));
     answerTimer_.setSingleShot(true);
     restartTimer_.setSingleShot(true);
     connect(&answerTimer_, &QTimer::timeout, this, [this] { process_.kill(); });
-    connect(&restartTimer_, &QTimer::timeout, this, &PreviewClient::start);
+    connect(&restartTimer_, &QTimer::timeout, this, [this] { carryOut(scheduler_.restartDue()); });
     connect(&process_, &QProcess::readyReadStandardOutput, this, &PreviewClient::readAnswers);
     connect(&process_, &QProcess::finished, this, &PreviewClient::helperStopped);
     connect(&process_, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
@@ -28,7 +29,7 @@ PreviewClient::PreviewClient(HelperLocation location, Options options, QObject* 
     process_.setProcessEnvironment(QProcessEnvironment());
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     if (!location_.problem.isEmpty()) {
-        stopped_ = true;
+        scheduler_.stop();
         state_ = location_.problem;
     }
 }
@@ -46,9 +47,10 @@ PreviewClient::~PreviewClient() {
 }
 
 void PreviewClient::start() {
-    if (stopped_ || process_.state() != QProcess::NotRunning)
-        return;
-    ready_ = false;
+    carryOut(scheduler_.wake());
+}
+
+void PreviewClient::launch() {
     ++starts_;
     decodeThread_.start(); // unless it runs
     startClock_.start();
@@ -60,10 +62,10 @@ void PreviewClient::start() {
 }
 
 void PreviewClient::request(const QString& expression) {
-    if (stopped_)
+    if (scheduler_.stopped())
         return; // the state keeps saying why
     if (expression.size() > kMaxPreviewLength) {
-        pending_.reset();
+        scheduler_.dropPending();
         setState(tr("The expression is longer than %1 characters: no preview")
                      .arg(QLocale().toString(kMaxPreviewLength)));
         return;
@@ -72,24 +74,29 @@ void PreviewClient::request(const QString& expression) {
     if (expression.isEmpty()) {
         // Nothing to typeset. An answer still on its way is for an older text: it is awaited,
         // so only one request is ever in flight, but not shown.
-        pending_.reset();
-        showInFlight_ = false;
+        scheduler_.clear();
         emit rendered(QString(), QString());
         return;
     }
-    pending_ = expression;
-    start();
-    sendNext();
+    carryOut(scheduler_.submit(expression));
 }
 
-void PreviewClient::sendNext() {
-    if (!ready_ || inFlight_ >= 0 || !pending_)
+void PreviewClient::carryOut(const RequestScheduler::Actions& actions) {
+    if (actions.skipped)
+        emit texError(tr("This formula could not be typeset: the preview gave up on it"));
+    if (actions.gaveUp) {
+        giveUp(tr("The preview stopped: its MathJax helper failed %1 times in a row")
+                   .arg(scheduler_.failuresInARow()));
         return;
-    inFlightText_ = *std::exchange(pending_, std::nullopt);
-    inFlight_ = ++nextId_;
-    showInFlight_ = true;
-    process_.write(encodeRequest(inFlight_, withVisibleSlots(inFlightText_)));
-    answerTimer_.start(options_.answerTimeoutMs);
+    }
+    if (actions.startHelper)
+        launch();
+    if (actions.send) {
+        process_.write(encodeRequest(actions.send->id, withVisibleSlots(actions.send->text)));
+        answerTimer_.start(answerTimeoutMs_);
+    }
+    if (actions.restartInMs >= 0)
+        restartTimer_.start(actions.restartInMs);
 }
 
 void PreviewClient::readAnswers() {
@@ -121,27 +128,27 @@ void PreviewClient::decodeLines(int start, const QByteArray& bytes) {
 void PreviewClient::handle(const HelperMessage& message) {
     switch (message.kind) {
     case HelperMessage::Kind::Ready:
-        ready_ = true;
         lastStartMs_ = startClock_.elapsed();
         emit ready();
-        sendNext();
+        carryOut(scheduler_.helperReady());
         break;
     case HelperMessage::Kind::MissingNode:
         giveUp(missingNodeProblem());
         break;
-    case HelperMessage::Kind::Answer:
-        if (message.id != inFlight_)
+    case HelperMessage::Kind::Answer: {
+        const RequestScheduler::Actions actions = scheduler_.answered(message.id);
+        if (actions.verdict == RequestScheduler::Verdict::Stale)
             break; // for a text that has been replaced since
         answerTimer_.stop();
-        inFlight_ = -1;
-        failures_ = 0;
-        // Not shown when the field was emptied meanwhile.
-        if (showInFlight_ && message.error.isEmpty())
-            emit rendered(message.svg, message.mathml);
-        else if (showInFlight_)
-            emit texError(message.error);
-        sendNext();
+        if (actions.verdict == RequestScheduler::Verdict::Show) {
+            if (message.error.isEmpty())
+                emit rendered(message.svg, message.mathml);
+            else
+                emit texError(message.error);
+        }
+        carryOut(actions);
         break;
+    }
     case HelperMessage::Kind::Garbled:
         break;
     }
@@ -151,32 +158,11 @@ void PreviewClient::helperStopped() {
     // Its last words may say what is missing; they are handled once decoded, after this.
     readAnswers();
     answerTimer_.stop();
-    ready_ = false;
-    if (inFlight_ >= 0 && showInFlight_ && !pending_) {
-        if (lostOnce_ == inFlightText_) {
-            // The helper stops on this very text: typeset the next one instead of retrying.
-            lostOnce_.reset();
-            emit texError(tr("This formula could not be typeset: the preview gave up on it"));
-        } else {
-            lostOnce_ = inFlightText_;
-            pending_ = inFlightText_;
-        }
-    }
-    inFlight_ = -1;
-    if (stopped_)
-        return;
-    if (++failures_ > options_.maxRestarts) {
-        giveUp(
-            tr("The preview stopped: its MathJax helper failed %1 times in a row").arg(failures_));
-        return;
-    }
-    restartTimer_.start(options_.firstPauseMs << (failures_ - 1));
+    carryOut(scheduler_.helperStopped());
 }
 
 void PreviewClient::giveUp(const QString& line) {
-    stopped_ = true;
-    pending_.reset();
-    inFlight_ = -1;
+    scheduler_.stop();
     answerTimer_.stop();
     restartTimer_.stop();
     setState(line);

@@ -1,23 +1,23 @@
 // The preview's link to its typesetting helper: one Node.js process running MathJax, started
 // on first need and spoken to like a language server, one JSON message per line.
 //
-// At most one request is in flight; while it is, newer texts replace each other and only the
-// newest is sent next. An answer to any other request is dropped. A request that takes too
-// long, or a helper that dies, gets the helper restarted after a growing pause, a bounded
-// number of times in a row; the newest text is then sent again. Nothing here ever waits, and
-// the GUI thread only reacts to the process's signals: the helper's output is split into lines
-// and decoded on a thread of the client's own, in order, since a long formula's answer is
+// What is sent, which answer counts and when the helper is restarted or given up are the
+// rules of RequestScheduler; this class carries its decisions out: it starts and kills the
+// process, writes the requests, times each answer (a request that takes too long gets the
+// helper killed, which counts as a failure) and waits out the pauses. Nothing here ever waits,
+// and the GUI thread only reacts to the process's signals: the helper's output is split into
+// lines and decoded on a thread of the client's own, in order, since a long formula's answer is
 // megabytes of JSON.
 #pragma once
 
 #include "preview/helperlocation.h"
+#include "preview/requestscheduler.h"
 
 #include <QElapsedTimer>
 #include <QObject>
 #include <QProcess>
 #include <QThread>
 #include <QTimer>
-#include <optional>
 
 namespace formulox::preview {
 
@@ -28,8 +28,7 @@ class PreviewClient : public QObject {
 public:
     struct Options {
         int answerTimeoutMs = 4000;
-        int maxRestarts = 4;    // in a row; then the preview stops
-        int firstPauseMs = 200; // before the first restart, doubled for each further one
+        RequestScheduler::Rules rules;
     };
 
     explicit PreviewClient(HelperLocation location, QObject* parent = nullptr);
@@ -62,31 +61,22 @@ private:
     // On the decoding thread: `bytes` of output from the helper's start number `start`.
     void decodeLines(int start, const QByteArray& bytes);
     void handle(const HelperMessage& message);
-    void sendNext();
+    void carryOut(const RequestScheduler::Actions& actions);
+    void launch();
     void helperStopped();
     void setState(const QString& line);
     void giveUp(const QString& line);
 
     HelperLocation location_;
-    Options options_;
+    int answerTimeoutMs_;
+    RequestScheduler scheduler_;
     QProcess process_;
     QThread decodeThread_;
     QObject* decoder_; // lives in decodeThread_
     QTimer answerTimer_;
     QTimer restartTimer_;
     QElapsedTimer startClock_;
-    std::optional<QString> pending_;
-    QString inFlightText_;
-    // The text that was in flight when the helper last stopped: sent once more after the
-    // restart, but not again if the helper stops on it a second time.
-    std::optional<QString> lostOnce_;
-    qint64 inFlight_ = -1;
-    bool showInFlight_ = true; // false once the field is emptied while a text is in flight
-    qint64 nextId_ = 0;
     qint64 lastStartMs_ = -1;
-    int failures_ = 0;
-    bool ready_ = false;
-    bool stopped_ = false; // for good: something is missing or it failed too often
     QString state_;
     int starts_ = 0;
     // Used only on the decoding thread: an incomplete last line, and the start it came from.

@@ -1,0 +1,111 @@
+#include "preview/requestscheduler.h"
+
+#include <utility>
+
+namespace formulox::preview {
+
+RequestScheduler::RequestScheduler() : RequestScheduler(Rules()) {}
+
+RequestScheduler::Actions RequestScheduler::submit(const QString& text) {
+    Actions actions;
+    if (stopped())
+        return actions;
+    pending_ = text;
+    if (helper_ == Helper::Down) {
+        helper_ = Helper::Starting;
+        actions.startHelper = true;
+    }
+    sendNext(actions);
+    return actions;
+}
+
+void RequestScheduler::clear() {
+    pending_.reset();
+    showInFlight_ = false;
+}
+
+void RequestScheduler::dropPending() {
+    pending_.reset();
+}
+
+RequestScheduler::Actions RequestScheduler::wake() {
+    Actions actions;
+    if (helper_ == Helper::Down) {
+        helper_ = Helper::Starting;
+        actions.startHelper = true;
+    }
+    return actions;
+}
+
+RequestScheduler::Actions RequestScheduler::helperReady() {
+    Actions actions;
+    if (helper_ != Helper::Starting)
+        return actions;
+    helper_ = Helper::Ready;
+    sendNext(actions);
+    return actions;
+}
+
+RequestScheduler::Actions RequestScheduler::answered(qint64 id) {
+    Actions actions;
+    if (!inFlight_ || inFlight_->id != id) {
+        actions.verdict = Verdict::Stale;
+        return actions;
+    }
+    actions.verdict = showInFlight_ ? Verdict::Show : Verdict::Hide;
+    inFlight_.reset();
+    failures_ = 0;
+    lostOnce_.reset();
+    sendNext(actions);
+    return actions;
+}
+
+RequestScheduler::Actions RequestScheduler::helperStopped() {
+    Actions actions;
+    if (stopped())
+        return actions;
+    if (inFlight_ && showInFlight_ && !pending_) {
+        if (lostOnce_ == inFlight_->text) {
+            // The helper stops on this very text: go on with the next one instead.
+            lostOnce_.reset();
+            actions.skipped = inFlight_->text;
+        } else {
+            lostOnce_ = inFlight_->text;
+            pending_ = inFlight_->text;
+        }
+    }
+    inFlight_.reset();
+    if (++failures_ > rules_.maxRestarts) {
+        stop();
+        actions.gaveUp = true;
+        return actions;
+    }
+    helper_ = Helper::Pausing;
+    actions.restartInMs = rules_.firstPauseMs << (failures_ - 1);
+    return actions;
+}
+
+RequestScheduler::Actions RequestScheduler::restartDue() {
+    Actions actions;
+    if (helper_ == Helper::Pausing) {
+        helper_ = Helper::Starting;
+        actions.startHelper = true;
+    }
+    return actions;
+}
+
+void RequestScheduler::stop() {
+    helper_ = Helper::Stopped;
+    pending_.reset();
+    inFlight_.reset();
+}
+
+void RequestScheduler::sendNext(Actions& actions) {
+    if (helper_ != Helper::Ready || inFlight_ || !pending_)
+        return;
+    inFlight_ = Request{++lastId_, *std::exchange(pending_, std::nullopt)};
+    showInFlight_ = true;
+    actions.send = inFlight_;
+}
+
+} // namespace formulox::preview

@@ -1,0 +1,86 @@
+// The preview's request rules, as a plain class with no process, thread or timer: it is told
+// what happened (a new text, the helper ready, an answer, the helper stopped, a pause over) and
+// answers what to do next. PreviewClient carries the decisions out with its QProcess and timers.
+//
+// - The newest text wins: while a request is in flight, newer texts replace each other and only
+//   the newest is sent next.
+// - At most one request is in flight; an answer counts only when it carries that request's id.
+// - When the field is emptied, the answer in flight is still awaited but not shown.
+// - A helper that stops (it crashed, or was killed for taking too long) is started again after a
+//   pause that doubles with each failure in a row; an accepted answer ends the row. After
+//   `maxRestarts` restarts in a row, the next failure stops the preview for good.
+// - The text in flight when the helper stopped is sent once more after the restart; if the
+//   helper stops on it a second time, that text is skipped.
+#pragma once
+
+#include <QString>
+#include <optional>
+
+namespace formulox::preview {
+
+class RequestScheduler {
+public:
+    struct Rules {
+        int maxRestarts = 4;    // in a row; the failure after them stops the preview
+        int firstPauseMs = 200; // before the first restart, doubled for each further one
+    };
+    struct Request {
+        qint64 id = -1;
+        QString text;
+    };
+    // What an answer means for the view.
+    enum class Verdict {
+        None,  // not an answer
+        Show,  // the answer to the request in flight: show it
+        Hide,  // the answer in flight, for a text the user has since emptied: do not show it
+        Stale, // for no request in flight: drop it
+    };
+    // What to do after an event, in this order.
+    struct Actions {
+        Verdict verdict = Verdict::None;
+        std::optional<QString> skipped; // the helper stopped twice on this text: it is given up
+        bool gaveUp = false;            // the helper failed too often: the preview stops
+        bool startHelper = false;       // start the helper process now
+        std::optional<Request> send;    // write this request and time its answer
+        int restartInMs = -1;           // start the helper again after this pause
+    };
+
+    RequestScheduler();
+    explicit RequestScheduler(Rules rules) : rules_(rules) {}
+
+    // A text to typeset (never empty).
+    Actions submit(const QString& text);
+    // The field was emptied: nothing is pending and the answer in flight is not shown.
+    void clear();
+    // The newest text is not to be typeset (it is too long): nothing is pending.
+    void dropPending();
+    // Starts the helper ahead of the first text, unless it runs or a restart is waited for.
+    Actions wake();
+    Actions helperReady();
+    Actions answered(qint64 id);
+    // The helper process ended, whatever the reason.
+    Actions helperStopped();
+    // The pause before a restart is over.
+    Actions restartDue();
+    // Stops for good: something the helper needs is missing.
+    void stop();
+
+    bool stopped() const { return helper_ == Helper::Stopped; }
+    int failuresInARow() const { return failures_; }
+
+private:
+    enum class Helper { Down, Starting, Ready, Pausing, Stopped };
+    void sendNext(Actions& actions);
+
+    Rules rules_;
+    Helper helper_ = Helper::Down;
+    std::optional<QString> pending_;
+    std::optional<Request> inFlight_;
+    bool showInFlight_ = true;
+    // The text that was in flight when the helper last stopped.
+    std::optional<QString> lostOnce_;
+    qint64 lastId_ = 0;
+    int failures_ = 0;
+};
+
+} // namespace formulox::preview
