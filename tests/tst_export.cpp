@@ -17,12 +17,14 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QDrag>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
 #include <QProcess>
 #include <QSettings>
 #include <QSvgRenderer>
+#include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <numeric>
 
@@ -75,6 +77,9 @@ private slots:
     void editWhileWaitingExportsTheChosenText();
     void withoutNodeTheCommandsSayWhy();
     void undrawableSvgGivesNoImage();
+    void saveImageWritesTheChosenFormat_data();
+    void saveImageWritesTheChosenFormat();
+    void dragCarriesTheShownFormulaButNoSlot();
 };
 
 void TestExport::initTestCase() {
@@ -250,6 +255,97 @@ void TestExport::undrawableSvgGivesNoImage() {
     std::unique_ptr<QMimeData> image(FormulaExport::imageData(
         QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 10 10\"/>")));
     QVERIFY(image && !image->data(QStringLiteral("image/png")).isEmpty());
+}
+
+void TestExport::saveImageWritesTheChosenFormat_data() {
+    QTest::addColumn<QString>("answer"); // the file name given in the dialog
+    QTest::addColumn<QString>("filter"); // the filter chosen there
+    QTest::addColumn<QString>("saved");  // the file written
+    QTest::addColumn<bool>("svg");       // SVG, or else PNG
+
+    const QString png = QStringLiteral("PNG image (*.png)");
+    const QString svg = QStringLiteral("SVG image (*.svg)");
+    QTest::newRow("png") << "f.png" << png << "f.png" << false;
+    QTest::newRow("svg") << "f.svg" << svg << "f.svg" << true;
+    QTest::newRow("svg named under the PNG filter") << "f.svg" << png << "f.svg" << true;
+    QTest::newRow("png in capitals") << "F.PNG" << svg << "F.PNG" << false;
+    QTest::newRow("no extension, PNG filter") << "f" << png << "f.png" << false;
+    QTest::newRow("no extension, SVG filter") << "f" << svg << "f.svg" << true;
+}
+
+void TestExport::saveImageWritesTheChosenFormat() {
+    QFETCH(QString, answer);
+    QFETCH(QString, filter);
+    QFETCH(QString, saved);
+    QFETCH(bool, svg);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    auto window = testing::openWindow();
+    FormulaExport* exporter = window->formulaExport();
+    QString offered;
+    QString proposed;
+    exporter->setSaveNameQuery(
+        [&](QWidget*, const QString& start, const QString& filters, QString* chosen) {
+            proposed = start;
+            offered = filters;
+            *chosen = filter;
+            return dir.filePath(answer);
+        });
+    window->MainTextProcess(u"E=mc^{2}");
+    exporter->saveImageAction()->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(!exporter->isPending(), 15000);
+    QCOMPARE(offered, QStringLiteral("PNG image (*.png);;SVG image (*.svg)"));
+    QVERIFY2(proposed.endsWith(u"/formula.png"), qPrintable(proposed));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{saved});
+
+    QFile file(dir.filePath(saved));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    if (svg) {
+        QXmlStreamReader reader(bytes);
+        QVERIFY(reader.readNextStartElement());
+        QCOMPARE(reader.name(), QStringLiteral("svg"));
+        QCOMPARE(reader.namespaceUri(), QStringLiteral("http://www.w3.org/2000/svg"));
+        QVERIFY(QSvgRenderer(bytes).isValid());
+    } else {
+        QVERIFY(bytes.startsWith("\x89PNG\r\n\x1A\n"));
+        const QImage image = QImage::fromData(bytes, "PNG");
+        QVERIFY(!image.isNull());
+        QVERIFY(image.width() > image.height()); // "E=mc²" is wide and low
+    }
+}
+
+void TestExport::dragCarriesTheShownFormulaButNoSlot() {
+    auto window = testing::openWindow();
+    window->preview()->setShown(true);
+    PreviewWidget* view = window->preview()->view();
+    // Presses the formula and moves far enough to drag; returns the drag begun, if any. Offscreen,
+    // a drag ends at once and its object stays until the event loop deletes it.
+    const auto drag = [view]() -> QDrag* {
+        const QPointF from = view->formulaBox().center();
+        const QPointF to = from + QPointF(QApplication::startDragDistance() + 5, 0);
+        QMouseEvent press(QEvent::MouseButtonPress, from, view->mapToGlobal(from), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, to, view->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(view, &press);
+        QApplication::sendEvent(view, &move);
+        return view->findChild<QDrag*>();
+    };
+
+    window->MainTextProcess(u"\\frac{ \u20DE}{2}");
+    QTRY_VERIFY_WITH_TIMEOUT(view->hasFormula(), 15000);
+    QCOMPARE(drag(), nullptr);
+
+    window->clearButton_Pressed();
+    window->MainTextProcess(u"\\frac{1}{2}");
+    QTRY_VERIFY_WITH_TIMEOUT(view->hasFormula() && !view->accessibleDescription().contains(u"25FB"),
+                             15000);
+    const QDrag* dragged = drag();
+    QVERIFY(dragged);
+    QVERIFY(dragged->mimeData()->data(QStringLiteral("image/png")).startsWith("\x89PNG"));
+    QVERIFY(dragged->mimeData()->data(QStringLiteral("image/svg+xml")).contains("<svg"));
+    window->preview()->setShown(false);
 }
 
 QTEST_MAIN(TestExport)

@@ -106,6 +106,7 @@ private slots:
     void emptiedFieldLetsTheAnswerInFlightArrive();
     void tooLongTextGetsANote();
     void showAndHideGrowAndShrinkTheWindow();
+    void nextWindowStartsAsTheLastWasLeft();
 
 private:
     std::unique_ptr<PreviewClient> client_;
@@ -160,33 +161,42 @@ void TestPreview::qtDrawsTheFlattenedSvgLikeLibrsvg() {
 void TestPreview::widgetShowsExactlyTheFormula() {
     PreviewWidget widget;
     widget.resize(638, kPreviewHeight);
-    const Answer t2 = typeset(*client_, QStringLiteral("t^{2}"));
-    const Answer t3 = typeset(*client_, QStringLiteral("t^{3}"));
-    widget.showFormula(t2.svg, t2.mathml);
-    // Drawn on the widget's own thread: nothing until the image is ready.
-    QVERIFY(!widget.isDrawn());
-    QTRY_VERIFY(widget.isDrawn());
-    const QImage grabbed = widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
-
-    const auto direct = [&](const QString& svg) {
+    // What the widget should show for `svg`, drawn here with or without the nested-SVG repair.
+    const auto direct = [&](const QString& svg, bool repaired) {
         QImage image(widget.size(), QImage::Format_RGB32);
         image.fill(QColor::fromRgb(palette::kFieldBackground));
-        QSvgRenderer renderer(flattenNestedSvg(svg.toUtf8()));
+        QSvgRenderer renderer(repaired ? flattenNestedSvg(svg.toUtf8()) : svg.toUtf8());
         QPainter painter(&image);
         renderer.render(&painter, widget.formulaBox());
         return image;
     };
-    QVERIFY(!widget.formulaBox().isEmpty());
-    QCOMPARE(grabbed, direct(t2.svg));
-    QVERIFY(grabbed != direct(t3.svg));
-    // Black ink: the darkest pixel is black.
-    int darkest = 255;
-    for (int y = 0; y < grabbed.height(); ++y)
-        for (int x = 0; x < grabbed.width(); ++x)
-            darkest = std::min(darkest, qGray(grabbed.pixel(x, y)));
-    QCOMPARE(darkest, 0);
-    QCOMPARE(widget.accessibleName(), QStringLiteral("Preview"));
-    QCOMPARE(widget.accessibleDescription(), t2.mathml);
+    // Formulas whose stretched bar or arrow Qt draws only once repaired.
+    const QStringList texts{QStringLiteral("\\overline{abc}"),
+                            QStringLiteral("\\overrightarrow{AB}")};
+    QList<Answer> answers;
+    for (const QString& tex : texts)
+        answers << typeset(*client_, tex);
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        const Answer& answer = answers.at(i);
+        QVERIFY2(answer.error.isEmpty(), qPrintable(answer.error));
+        widget.showFormula(answer.svg, answer.mathml);
+        // Drawn on the widget's own thread: nothing until the image is ready.
+        QVERIFY(!widget.isDrawn());
+        QTRY_VERIFY(widget.isDrawn());
+        QVERIFY(!widget.formulaBox().isEmpty());
+        const QImage grabbed = widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QVERIFY2(grabbed == direct(answer.svg, true), qPrintable(texts.at(i)));
+        QVERIFY2(grabbed != direct(answer.svg, false), qPrintable(texts.at(i)));
+        QVERIFY(grabbed != direct(answers.at(1 - i).svg, true));
+        // Black ink: the darkest pixel is black.
+        int darkest = 255;
+        for (int y = 0; y < grabbed.height(); ++y)
+            for (int x = 0; x < grabbed.width(); ++x)
+                darkest = std::min(darkest, qGray(grabbed.pixel(x, y)));
+        QCOMPARE(darkest, 0);
+        QCOMPARE(widget.accessibleName(), QStringLiteral("Preview"));
+        QCOMPARE(widget.accessibleDescription(), answer.mathml);
+    }
 }
 
 void TestPreview::texErrorKeepsTheLastFormulaDimmed() {
@@ -365,6 +375,28 @@ void TestPreview::showAndHideGrowAndShrinkTheWindow() {
     QVERIFY(!panel->isShown());
     QVERIFY(!panel->view()->isVisible());
     QCOMPARE(window->TabPanel1()->geometry(), tabPanel);
+}
+
+void TestPreview::nextWindowStartsAsTheLastWasLeft() {
+    const int designHeight = palette::kDesignSize.height();
+    {
+        auto window = testing::openWindow();
+        QVERIFY(!window->preview()->isShown());
+        QTest::keyClick(window.get(), Qt::Key_F5);
+        QVERIFY(window->preview()->isShown());
+    }
+    {
+        auto window = testing::openWindow();
+        QVERIFY(window->preview()->isShown());
+        QTRY_COMPARE(window->centralWidget()->height(), designHeight + kPreviewHeight);
+        QTRY_VERIFY(window->preview()->view()->isVisible());
+        QCOMPARE(window->preview()->toggleAction()->text(), QStringLiteral("Hide Preview"));
+        QTest::keyClick(window.get(), Qt::Key_F5);
+    }
+    auto window = testing::openWindow();
+    QVERIFY(!window->preview()->isShown());
+    QCOMPARE(window->centralWidget()->height(), designHeight);
+    QCOMPARE(window->preview()->toggleAction()->text(), QStringLiteral("Show Preview"));
 }
 
 QTEST_MAIN(TestPreview)

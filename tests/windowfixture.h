@@ -94,8 +94,9 @@ inline std::unique_ptr<MainWindow> openWindow() {
     auto window = std::make_unique<MainWindow>(new menus::MainMenuBar);
     window->show();
     QApplication::setActiveWindow(window.get());
-    if (!QTest::qWaitForWindowActive(window.get()))
-        qWarning("main window did not become active");
+    // Keys and shortcuts go to the active window only: a test cannot go on without it.
+    if (!QTest::qWaitForWindowActive(window.get(), 20000))
+        QTest::qFail("the main window did not become active", __FILE__, __LINE__);
     return window;
 }
 

@@ -68,6 +68,11 @@ QByteArray pngOf(const QByteArray& standalone) {
 FormulaExport::FormulaExport(editor::ExpressionField* field, PreviewPanel* panel, CopyCheck mayCopy,
                              const HelperLocation& location)
     : QObject(panel), field_(field), view_(panel->view()), mayCopy_(std::move(mayCopy)),
+      askSaveName_([](QWidget* parent, const QString& proposed, const QString& filters,
+                      QString* chosenFilter) {
+          return QFileDialog::getSaveFileName(parent, tr("Save Image"), proposed, filters,
+                                              chosenFilter);
+      }),
       client_(new PreviewClient(location, this)),
       copyMathML_(command(tr("Copy as MathML"), QKeySequence(tr("Ctrl+Shift+M")), this)),
       copyImage_(command(tr("Copy as Image"), QKeySequence(tr("Ctrl+Shift+I")), this)),
@@ -186,9 +191,8 @@ void FormulaExport::confirm(const QString& text) {
 void FormulaExport::save(const QString& svg) {
     QString filter;
     const QString dir = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-    QString name = QFileDialog::getSaveFileName(
-        field_->window(), tr("Save Image"), dir + QStringLiteral("/formula.png"),
-        tr("PNG image (*.png);;SVG image (*.svg)"), &filter);
+    QString name = askSaveName_(field_->window(), dir + QStringLiteral("/formula.png"),
+                                tr("PNG image (*.png);;SVG image (*.svg)"), &filter);
     if (name.isEmpty())
         return;
     if (QFileInfo(name).suffix().isEmpty())

@@ -22,6 +22,7 @@
 
 class QAction;
 class QMimeData;
+class QWidget;
 
 namespace formulox {
 namespace editor {
@@ -36,6 +37,10 @@ class FormulaExport : public QObject {
 public:
     // Shows why a text must not be copied and returns false, or returns true.
     using CopyCheck = std::function<bool(const QString& text)>;
+    // What Save Image asks the user: a file name, starting from `proposed`, and the filter
+    // chosen among `filters` (stored in `chosenFilter`); an empty name when the user cancels.
+    using SaveNameQuery = std::function<QString(QWidget* parent, const QString& proposed,
+                                                const QString& filters, QString* chosenFilter)>;
 
     // Offers the commands in `field`'s and `panel`'s context menus and as shortcuts of the
     // field's window.
@@ -46,6 +51,8 @@ public:
     QAction* copyImageAction() const { return copyImage_; }
     QAction* saveImageAction() const { return saveImage_; }
     PreviewClient* client() const { return client_; }
+    // Replaces the file dialog of Save Image.
+    void setSaveNameQuery(SaveNameQuery query) { askSaveName_ = std::move(query); }
     // A command is waiting for its formula.
     bool isPending() const { return pending_.has_value(); }
 
@@ -79,6 +86,7 @@ private:
     // which is no longer a PreviewPanel while it destroys its children, this object among them.
     PreviewWidget* view_;
     CopyCheck mayCopy_;
+    SaveNameQuery askSaveName_;
     PreviewClient* client_;
     QAction* copyMathML_;
     QAction* copyImage_;
