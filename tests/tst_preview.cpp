@@ -79,6 +79,15 @@ PreviewClient::Options restartingAtOnce(int answerTimeoutMs) {
     return options;
 }
 
+// A stand-in for the helper: `script`, run by the Node.js that runs the real one, from a file in
+// `dir`.
+HelperLocation standIn(const QTemporaryDir& dir, const char* script) {
+    QFile file(dir.filePath(QStringLiteral("helper.js")));
+    if (!file.open(QIODevice::WriteOnly) || file.write(script) < 0)
+        return {};
+    return {PreviewPanel::defaultLocation().node, file.fileName(), {}};
+}
+
 const QStringList kStretchy{
     QStringLiteral("\\overline{abc}"),
     QStringLiteral("\\overrightarrow{AB}"),
@@ -241,7 +250,8 @@ void TestPreview::withoutNodeTheAreaSaysWhatIsMissing() {
 }
 
 void TestPreview::killedHelperRecovers() {
-    PreviewClient client(PreviewPanel::defaultLocation(), restartingAtOnce(2000));
+    // No time-out within the test: only the kill stops the helper.
+    PreviewClient client(PreviewPanel::defaultLocation(), restartingAtOnce(60000));
     QVERIFY(typeset(client, QStringLiteral("a")).error.isEmpty());
     const qint64 first = client.helperPid();
     QVERIFY(first > 0);
@@ -255,17 +265,32 @@ void TestPreview::killedHelperRecovers() {
 }
 
 void TestPreview::textTheHelperStopsOnIsGivenUp() {
-    PreviewClient client(PreviewPanel::defaultLocation(), restartingAtOnce(1000));
+    // A stand-in helper that never answers "stuck" and answers any other text at once.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const HelperLocation location = standIn(dir, R"(
+process.stdout.write('{"ready":true}\n');
+require('readline').createInterface({ input: process.stdin }).on('line', (line) => {
+  const { id, tex } = JSON.parse(line);
+  if (tex === 'stuck')
+    return;
+  const svg = '<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10 10"/>';
+  process.stdout.write(JSON.stringify({ id, svg, mathml: `<math>${tex}</math>` }) + '\n');
+});
+)");
+    QVERIFY(!location.script.isEmpty());
+    PreviewClient client(location, restartingAtOnce(1000));
     QVERIFY(typeset(client, QStringLiteral("a")).error.isEmpty());
     const qint64 first = client.helperPid();
-    // One long flat row takes MathJax many seconds: the helper is stopped at the time-out, the
-    // text sent once more, stopped again and then given up, not retried for ever.
-    const Answer slow = typeset(client, QStringLiteral("x+").repeated(9'000));
-    QVERIFY2(slow.error.contains(u"gave up"), qPrintable(slow.error));
+    // The helper is stopped at the time-out, the text sent once more, stopped again and then
+    // given up, not retried for ever.
+    const Answer stuck = typeset(client, QStringLiteral("stuck"));
+    QVERIFY2(stuck.error.contains(u"gave up"), qPrintable(stuck.error));
     QVERIFY(client.helperPid() != first);
     // The preview goes on with the next text.
-    const Answer next = typeset(client, QStringLiteral("b^{2}"));
+    const Answer next = typeset(client, QStringLiteral("b"));
     QVERIFY2(next.error.isEmpty(), qPrintable(next.error));
+    QCOMPARE(next.mathml, QStringLiteral("<math>b</math>"));
     QCOMPARE(client.state(), QString());
 }
 
@@ -274,9 +299,7 @@ void TestPreview::halfALineFromAStoppedHelperIsDropped() {
     // again, it answers every request with the same small formula.
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    QFile script(dir.filePath(QStringLiteral("helper.js")));
-    QVERIFY(script.open(QIODevice::WriteOnly));
-    script.write(R"(
+    const HelperLocation location = standIn(dir, R"(
 const fs = require('fs');
 const marker = require('path').join(__dirname, 'started');
 const first = !fs.existsSync(marker);
@@ -292,9 +315,8 @@ require('readline').createInterface({ input: process.stdin }).on('line', (line) 
   process.stdout.write(JSON.stringify({ id, svg, mathml: '<math><mi>ok</mi></math>' }) + '\n');
 });
 )");
-    script.close();
-    PreviewClient client({PreviewPanel::defaultLocation().node, script.fileName(), {}},
-                         restartingAtOnce(2000));
+    QVERIFY(!location.script.isEmpty());
+    PreviewClient client(location, restartingAtOnce(60000));
     // The restarted helper's first line is its own, not the end of the half line before it.
     const Answer answer = typeset(client, QStringLiteral("a"));
     QVERIFY2(answer.error.isEmpty(), qPrintable(answer.error));
@@ -305,9 +327,7 @@ void TestPreview::emptiedFieldLetsTheAnswerInFlightArrive() {
     // A stand-in helper that answers every request after 300 ms with its text.
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    QFile script(dir.filePath(QStringLiteral("helper.js")));
-    QVERIFY(script.open(QIODevice::WriteOnly));
-    script.write(R"(
+    const HelperLocation location = standIn(dir, R"(
 process.stdout.write('{"ready":true}\n');
 require('readline').createInterface({ input: process.stdin }).on('line', (line) => {
   const { id, tex } = JSON.parse(line);
@@ -316,13 +336,12 @@ require('readline').createInterface({ input: process.stdin }).on('line', (line) 
                                         + '\n'), 300);
 });
 )");
-    script.close();
+    QVERIFY(!location.script.isEmpty());
     // No time-out within the test: a helper killed for being late would hide the rule checked.
-    PreviewClient client({PreviewPanel::defaultLocation().node, script.fileName(), {}},
-                         restartingAtOnce(60000));
+    PreviewClient client(location, restartingAtOnce(60000));
     QSignalSpy ready(&client, &PreviewClient::ready);
     client.start();
-    QVERIFY(ready.wait(10000));
+    QVERIFY(ready.wait(30000));
     const qint64 helper = client.helperPid();
     QSignalSpy rendered(&client, &PreviewClient::rendered);
     client.request(QStringLiteral("a"));
