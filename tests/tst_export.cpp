@@ -20,13 +20,18 @@
 #include <QDrag>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QProcess>
+#include <QPushButton>
 #include <QSettings>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QXmlStreamReader>
+#include <csignal>
 #include <numeric>
+#include <sys/resource.h>
 
 using namespace formulox;
 using namespace formulox::preview;
@@ -80,6 +85,8 @@ private slots:
     void saveImageWritesTheChosenFormat_data();
     void saveImageWritesTheChosenFormat();
     void dragCarriesTheShownFormulaButNoSlot();
+    void nameWithoutExtensionAsksBeforeReplacing();
+    void failedSaveKeepsTheFileAndSaysWhy();
 };
 
 void TestExport::initTestCase() {
@@ -346,6 +353,83 @@ void TestExport::dragCarriesTheShownFormulaButNoSlot() {
     QVERIFY(dragged->mimeData()->data(QStringLiteral("image/png")).startsWith("\x89PNG"));
     QVERIFY(dragged->mimeData()->data(QStringLiteral("image/svg+xml")).contains("<svg"));
     window->preview()->setShown(false);
+}
+
+void TestExport::nameWithoutExtensionAsksBeforeReplacing() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString existing = dir.filePath(QStringLiteral("report.png"));
+    auto window = testing::openWindow();
+    FormulaExport* exporter = window->formulaExport();
+    exporter->setSaveNameQuery([&](QWidget*, const QString&, const QString&, QString* chosen) {
+        *chosen = QStringLiteral("PNG image (*.png)");
+        return dir.filePath(QStringLiteral("report"));
+    });
+    window->MainTextProcess(u"E=mc^{2}");
+    for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
+        {
+            QFile file(existing);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("old");
+        }
+        QStringList asked;
+        QTimer answering;
+        connect(&answering, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                asked << box->text();
+                box->button(answer)->click();
+            }
+        });
+        answering.start(20);
+        exporter->saveImageAction()->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(!exporter->isPending(), 15000);
+        QCOMPARE(asked, QStringList{"report.png already exists. Do you want to replace it?"});
+        QFile file(existing);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        if (answer == QMessageBox::No)
+            QCOMPARE(file.readAll(), QByteArray("old"));
+        else
+            QVERIFY(file.readAll().startsWith("\x89PNG"));
+    }
+}
+
+void TestExport::failedSaveKeepsTheFileAndSaysWhy() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString kept = dir.filePath(QStringLiteral("keep.png"));
+    {
+        QFile file(kept);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(2000, 'k'));
+    }
+    auto window = testing::openWindow();
+    FormulaExport* exporter = window->formulaExport();
+    exporter->setSaveNameQuery([&](QWidget*, const QString&, const QString&, QString* chosen) {
+        *chosen = QStringLiteral("PNG image (*.png)");
+        return kept;
+    });
+    window->MainTextProcess(u"E=mc^{2}");
+    // No file this process writes may grow past 100 bytes: the image cannot be written, as on a
+    // full disk.
+    rlimit previous{};
+    getrlimit(RLIMIT_FSIZE, &previous);
+    const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = previous;
+    limit.rlim_cur = 100;
+    {
+        testing::ModalWatchdog watchdog(
+            {QStringLiteral("The image could not be saved as %1: File too large").arg(kept)});
+        setrlimit(RLIMIT_FSIZE, &limit);
+        exporter->saveImageAction()->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(!exporter->isPending(), 15000);
+        setrlimit(RLIMIT_FSIZE, &previous);
+        QTRY_COMPARE(watchdog.texts, watchdog.expected());
+    }
+    std::signal(SIGXFSZ, handler);
+    QFile file(kept);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray(2000, 'k'));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"keep.png"});
 }
 
 QTEST_MAIN(TestExport)

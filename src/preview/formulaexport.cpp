@@ -2,6 +2,7 @@
 
 #include "editor/expression.h"
 #include "editor/expressionfield.h"
+#include "preview/filewriter.h"
 #include "preview/imageexport.h"
 #include "preview/mathmlrepair.h"
 #include "preview/previewclient.h"
@@ -22,7 +23,6 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QSvgRenderer>
 
@@ -195,8 +195,15 @@ void FormulaExport::save(const QString& svg) {
                                 tr("PNG image (*.png);;SVG image (*.svg)"), &filter);
     if (name.isEmpty())
         return;
-    if (QFileInfo(name).suffix().isEmpty())
+    if (QFileInfo(name).suffix().isEmpty()) {
+        // The dialog asked about replacing the name as typed, not the file about to be written.
         name += filter.contains(u"svg") ? QStringLiteral(".svg") : QStringLiteral(".png");
+        if (QFileInfo::exists(name) &&
+            QMessageBox::question(field_->window(), QString(),
+                                  tr("%1 already exists. Do you want to replace it?")
+                                      .arg(QFileInfo(name).fileName())) != QMessageBox::Yes)
+            return;
+    }
     const ImageFormat format = imageFormatOf(name);
     if (format == ImageFormat::Unknown) {
         QMessageBox::warning(field_->window(), QString(),
@@ -210,10 +217,10 @@ void FormulaExport::save(const QString& svg) {
         QMessageBox::warning(field_->window(), QString(), undrawable());
         return;
     }
-    QSaveFile file(name);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) < 0 || !file.commit()) {
+    const QString problem = writeFileSafely(name, data);
+    if (!problem.isEmpty()) {
         QMessageBox::warning(field_->window(), QString(),
-                             tr("The image could not be saved: %1").arg(file.errorString()));
+                             tr("The image could not be saved as %1: %2").arg(name, problem));
     }
 }
 
