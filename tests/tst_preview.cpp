@@ -115,6 +115,8 @@ private slots:
     void emptiedFieldLetsTheAnswerInFlightArrive();
     void tooLongTextGetsANote();
     void showAndHideGrowAndShrinkTheWindow();
+    void overlongLineRestartsTheHelper();
+    void helperEndsWithTheProgram();
     void nextWindowStartsAsTheLastWasLeft();
 
 private:
@@ -394,6 +396,88 @@ void TestPreview::showAndHideGrowAndShrinkTheWindow() {
     QVERIFY(!panel->isShown());
     QVERIFY(!panel->view()->isVisible());
     QCOMPARE(window->TabPanel1()->geometry(), tabPanel);
+}
+
+void TestPreview::overlongLineRestartsTheHelper() {
+    // A stand-in helper that answers "spew" with bytes and no line break, for ever, and any
+    // other text at once.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const HelperLocation location = standIn(dir, R"(
+process.stdout.write('{"ready":true}\n');
+require('readline').createInterface({ input: process.stdin }).on('line', (line) => {
+  const { id, tex } = JSON.parse(line);
+  if (tex === 'spew') {
+    const chunk = 'x'.repeat(65536);
+    const more = () => process.stdout.write(chunk, more);
+    more();
+    return;
+  }
+  const svg = '<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10 10"/>';
+  process.stdout.write(JSON.stringify({ id, svg, mathml: `<math>${tex}</math>` }) + '\n');
+});
+)");
+    QVERIFY(!location.script.isEmpty());
+    PreviewClient::Options options = restartingAtOnce(60000);
+    options.maxLineBytes = 1 << 20;
+    PreviewClient client(location, options);
+    QVERIFY(typeset(client, QStringLiteral("a")).error.isEmpty());
+    const qint64 first = client.helperPid();
+    // Stopped at the limit, the text sent once more, stopped again and given up.
+    const Answer spew = typeset(client, QStringLiteral("spew"));
+    QCOMPARE(spew.error, QStringLiteral("This formula could not be typeset: the preview gave up "
+                                        "on it (its answer was longer than 1 MB)"));
+    QVERIFY(client.helperPid() != first);
+    const Answer next = typeset(client, QStringLiteral("b"));
+    QCOMPARE(next.mathml, QStringLiteral("<math>b</math>"));
+    QCOMPARE(client.state(), QString());
+}
+
+void TestPreview::helperEndsWithTheProgram() {
+    // Formulox, with the preview shown, runs a "node" that ignores its input and says its
+    // process id; killed, Formulox takes it along.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString pidFile = dir.filePath(QStringLiteral("helper.pid"));
+    QFile node(dir.filePath(QStringLiteral("node")));
+    QVERIFY(node.open(QIODevice::WriteOnly));
+    node.write(QStringLiteral("#!/bin/sh\necho $$ > %1.part && mv %1.part %1\nexec sleep 600\n")
+                   .arg(pidFile)
+                   .toUtf8());
+    node.close();
+    QVERIFY(node.setPermissions(node.permissions() | QFileDevice::ExeOwner));
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("config/Formulox")));
+    QFile settings(dir.filePath(QStringLiteral("config/Formulox/Formulox.conf")));
+    QVERIFY(settings.open(QIODevice::WriteOnly));
+    settings.write("[preview]\nshown=true\n");
+    settings.close();
+
+    QProcess formulox;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PATH"), dir.path() + QStringLiteral(":/usr/bin:/bin"));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    formulox.setProcessEnvironment(environment);
+    formulox.start(QStringLiteral(FORMULOX_BINARY), QStringList());
+    QVERIFY(formulox.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(pidFile), 60000);
+    QFile pid(pidFile);
+    QVERIFY(pid.open(QIODevice::ReadOnly));
+    const QString stat =
+        QStringLiteral("/proc/%1/stat").arg(QString::fromLatin1(pid.readAll().trimmed()));
+    // Running: not gone, and not a zombie waiting for whoever adopted it.
+    const auto running = [&stat] {
+        QFile file(stat);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray line = file.readAll();
+        const qsizetype end = line.lastIndexOf(')');
+        return end >= 0 && line.size() > end + 2 && line[end + 2] != 'Z' && line[end + 2] != 'X';
+    };
+    QVERIFY(running());
+    formulox.kill();
+    QVERIFY(formulox.waitForFinished());
+    QTRY_VERIFY_WITH_TIMEOUT(!running(), 10000);
 }
 
 void TestPreview::nextWindowStartsAsTheLastWasLeft() {

@@ -3,21 +3,33 @@
 #include "preview/previewprotocol.h"
 
 #include <QLocale>
+#include <csignal>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 namespace formulox::preview {
+namespace {
+
+// The decoding buffer keeps at most this much room between answers.
+constexpr qsizetype kKeptBufferBytes = qsizetype(1) << 20;
+
+} // namespace
 
 PreviewClient::PreviewClient(HelperLocation location, QObject* parent)
     : PreviewClient(std::move(location), Options{}, parent) {}
 
 PreviewClient::PreviewClient(HelperLocation location, Options options, QObject* parent)
     : QObject(parent), location_(std::move(location)), answerTimeoutMs_(options.answerTimeoutMs),
-      scheduler_(options.rules), decoder_(new QObject) {
+      maxLineBytes_(options.maxLineBytes), scheduler_(options.rules), decoder_(new QObject) {
     // The thread starts with the helper.
     decoder_->moveToThread(&decodeThread_);
     decodeThread_.setObjectName(QStringLiteral("preview decoding"));
     answerTimer_.setSingleShot(true);
     restartTimer_.setSingleShot(true);
-    connect(&answerTimer_, &QTimer::timeout, this, [this] { process_.kill(); });
+    connect(&answerTimer_, &QTimer::timeout, this, [this] {
+        stopHelper(tr("it took longer than %1 s")
+                       .arg(QLocale().toString(answerTimeoutMs_ / 1000.0, 'g', 3)));
+    });
     connect(&restartTimer_, &QTimer::timeout, this, [this] { carryOut(scheduler_.restartDue()); });
     connect(&process_, &QProcess::readyReadStandardOutput, this, &PreviewClient::readAnswers);
     connect(&process_, &QProcess::finished, this, &PreviewClient::helperStopped);
@@ -28,6 +40,13 @@ PreviewClient::PreviewClient(HelperLocation location, Options options, QObject* 
     // Its own environment: no NODE_OPTIONS or other settings of the user's shell.
     process_.setProcessEnvironment(QProcessEnvironment());
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // The helper ends with this process, even one that is killed or a helper that ignores its
+    // closed input.
+    process_.setChildProcessModifier([parent = ::getpid()] {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent)
+            ::_exit(1); // the parent ended before the line above
+    });
     if (!location_.problem.isEmpty()) {
         scheduler_.stop();
         state_ = location_.problem;
@@ -52,6 +71,8 @@ void PreviewClient::start() {
 
 void PreviewClient::launch() {
     ++starts_;
+    lineBytes_ = 0;
+    stopReason_.clear();
     decodeThread_.start(); // unless it runs
     startClock_.start();
     // A small heap, and one thread for V8's background work rather than one per core: each
@@ -82,8 +103,12 @@ void PreviewClient::request(const QString& expression) {
 }
 
 void PreviewClient::carryOut(const RequestScheduler::Actions& actions) {
-    if (actions.skipped)
-        emit texError(tr("This formula could not be typeset: the preview gave up on it"));
+    if (actions.skipped) {
+        emit texError(stopReason_.isEmpty()
+                          ? tr("This formula could not be typeset: the preview gave up on it")
+                          : tr("This formula could not be typeset: the preview gave up on it (%1)")
+                                .arg(stopReason_));
+    }
     if (actions.gaveUp) {
         giveUp(tr("The preview stopped: its MathJax helper failed %1 times in a row")
                    .arg(scheduler_.failuresInARow()));
@@ -100,10 +125,24 @@ void PreviewClient::carryOut(const RequestScheduler::Actions& actions) {
 }
 
 void PreviewClient::readAnswers() {
+    const QByteArray bytes = process_.readAllStandardOutput();
+    if (bytes.isEmpty() || !stopReason_.isEmpty())
+        return; // nothing, or from a helper being stopped
+    const qsizetype lastBreak = bytes.lastIndexOf('\n');
+    lineBytes_ = lastBreak >= 0 ? bytes.size() - lastBreak - 1 : lineBytes_ + bytes.size();
+    if (lineBytes_ > maxLineBytes_) {
+        stopHelper(tr("its answer was longer than %1 MB").arg(maxLineBytes_ >> 20));
+        // The line so far is dropped at once rather than when the next helper writes.
+        QMetaObject::invokeMethod(decoder_, [this] { received_ = QByteArray(); });
+        return;
+    }
     QMetaObject::invokeMethod(decoder_,
-                              [this, start = starts_, bytes = process_.readAllStandardOutput()] {
-                                  decodeLines(start, bytes);
-                              });
+                              [this, start = starts_, bytes] { decodeLines(start, bytes); });
+}
+
+void PreviewClient::stopHelper(const QString& reason) {
+    stopReason_ = reason;
+    process_.kill();
 }
 
 void PreviewClient::decodeLines(int start, const QByteArray& bytes) {
@@ -123,6 +162,9 @@ void PreviewClient::decodeLines(int start, const QByteArray& bytes) {
         from = end + 1;
     }
     received_.remove(0, from);
+    // The buffer of a long answer goes back once the answer is decoded.
+    if (received_.capacity() > kKeptBufferBytes && received_.size() < received_.capacity() / 4)
+        received_.squeeze();
 }
 
 void PreviewClient::handle(const HelperMessage& message) {

@@ -28,6 +28,9 @@ class PreviewClient : public QObject {
 public:
     struct Options {
         int answerTimeoutMs = 4000;
+        // A helper line longer than this gets the helper restarted: a few times the longest
+        // real answer (about 11 MB for the longest formula that can be typeset).
+        qsizetype maxLineBytes = qsizetype(48) << 20;
         RequestScheduler::Rules rules;
     };
 
@@ -63,12 +66,19 @@ private:
     void handle(const HelperMessage& message);
     void carryOut(const RequestScheduler::Actions& actions);
     void launch();
+    // Kills the helper for `reason`, said to the user if the text in flight is given up.
+    void stopHelper(const QString& reason);
     void helperStopped();
     void setState(const QString& line);
     void giveUp(const QString& line);
 
     HelperLocation location_;
     int answerTimeoutMs_;
+    qsizetype maxLineBytes_;
+    // Bytes the running helper has written since its last line break.
+    qsizetype lineBytes_ = 0;
+    // Why the client stopped the helper itself, for the message when a text is given up.
+    QString stopReason_;
     RequestScheduler scheduler_;
     QProcess process_;
     QThread decodeThread_;
