@@ -87,6 +87,7 @@ private slots:
     void dragCarriesTheShownFormulaButNoSlot();
     void nameWithoutExtensionAsksBeforeReplacing();
     void failedSaveKeepsTheFileAndSaysWhy();
+    void hugeFormulaIsNoImage();
 };
 
 void TestExport::initTestCase() {
@@ -165,7 +166,7 @@ void TestExport::copyAsImageWithThePreviewHidden() {
     const QSvgRenderer renderer(svg);
     QVERIFY(renderer.isValid());
     const QImage png = QImage::fromData(clipboardData(QStringLiteral("image/png")), "PNG");
-    QCOMPARE(png.size(), pngSize(renderer.viewBoxF().size()));
+    QCOMPARE(png.size(), pngSize(renderer.viewBoxF().size()).value_or(QSize()));
     QVERIFY(png.hasAlphaChannel());
     const QList<int> ink = inkOf(png, true);
     QVERIFY(*std::max_element(ink.begin(), ink.end()) == 255); // solid ink
@@ -430,6 +431,36 @@ void TestExport::failedSaveKeepsTheFileAndSaysWhy() {
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray(2000, 'k'));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"keep.png"});
+}
+
+void TestExport::hugeFormulaIsNoImage() {
+    auto window = testing::openWindow();
+    FormulaExport* exporter = window->formulaExport();
+    // 14,400 pixels square at the image's scale.
+    window->MainTextProcess(u"\\rule{300em}{300em}");
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    const QString tooLarge = QStringLiteral(
+        "The formula is too large for an image: at most 16 megapixels, and 32,767 pixels a side");
+    {
+        testing::ModalWatchdog watchdog({tooLarge});
+        exporter->copyImageAction()->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(!exporter->isPending(), 15000);
+        QTRY_COMPARE(watchdog.texts, watchdog.expected());
+    }
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    exporter->setSaveNameQuery([&](QWidget*, const QString&, const QString&, QString* chosen) {
+        *chosen = QStringLiteral("PNG image (*.png)");
+        return dir.filePath(QStringLiteral("huge.png"));
+    });
+    {
+        testing::ModalWatchdog watchdog({tooLarge});
+        exporter->saveImageAction()->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(!exporter->isPending(), 15000);
+        QTRY_COMPARE(watchdog.texts, watchdog.expected());
+    }
+    QVERIFY(QDir(dir.path()).isEmpty());
 }
 
 QTEST_MAIN(TestExport)

@@ -4,6 +4,7 @@
 #include "preview/mathmlrepair.h"
 
 #include <QTest>
+#include <limits>
 
 using namespace formulox::preview;
 
@@ -18,6 +19,8 @@ private slots:
     void otherTextIsLeftAlone();
     void svgStandsAlone();
     void pngIsTwiceThePreviewScale();
+    void pngSizeIsBounded_data();
+    void pngSizeIsBounded();
     void fileNamesChooseTheFormat();
 };
 
@@ -109,6 +112,30 @@ void TestExportFormats::svgStandsAlone() {
 void TestExportFormats::pngIsTwiceThePreviewScale() {
     QCOMPARE(pngSize({1000, 500}), QSize(48, 24));
     QCOMPARE(pngSize({778, 705}), QSize(38, 34)); // 37.3 and 33.8, rounded up
+}
+
+void TestExportFormats::pngSizeIsBounded_data() {
+    QTest::addColumn<QSizeF>("viewBox");
+    QTest::addColumn<QSize>("size"); // empty for none
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    QTest::newRow("tiny, rounded up to a pixel") << QSizeF(1, 1) << QSize(1, 1);
+    QTest::newRow("16 megapixels") << QSizeF(83333.3, 83333.3) << QSize(4000, 4000);
+    QTest::newRow("two rows over 16 megapixels") << QSizeF(83333.3, 83354.2) << QSize();
+    QTest::newRow("the widest side") << QSizeF(682600, 1000) << QSize(32765, 48);
+    QTest::newRow("a side too wide") << QSizeF(682687.5, 1000) << QSize();
+    QTest::newRow("300 em square") << QSizeF(300000, 300000) << QSize();
+    QTest::newRow("10^9 em, past int") << QSizeF(1e12, 1e12) << QSize();
+    QTest::newRow("empty") << QSizeF(0, 1000) << QSize();
+    QTest::newRow("negative") << QSizeF(-1000, 1000) << QSize();
+    QTest::newRow("not a number") << QSizeF(nan, 1000) << QSize();
+    QTest::newRow("infinite") << QSizeF(inf, 1000) << QSize();
+}
+
+void TestExportFormats::pngSizeIsBounded() {
+    QFETCH(QSizeF, viewBox);
+    QFETCH(QSize, size);
+    QCOMPARE(pngSize(viewBox).value_or(QSize()), size);
 }
 
 void TestExportFormats::fileNamesChooseTheFormat() {

@@ -45,22 +45,37 @@ QString undrawable() {
     return FormulaExport::tr("The formula could not be drawn as an image");
 }
 
-// The PNG of a standalone SVG; empty when Qt cannot read the SVG.
-QByteArray pngOf(const QByteArray& standalone) {
+// A formula's picture, or why there is none.
+struct Picture {
+    QByteArray png;
+    QString problem;
+};
+
+Picture pngOf(const QByteArray& standalone) {
     QSvgRenderer renderer(flattenNestedSvg(standalone));
     if (!renderer.isValid())
-        return {};
-    QImage image(pngSize(renderer.viewBoxF().size()), QImage::Format_ARGB32_Premultiplied);
+        return {{}, undrawable()};
+    const std::optional<QSize> size = pngSize(renderer.viewBoxF().size());
+    if (!size) {
+        return {{},
+                FormulaExport::tr("The formula is too large for an image: at most %1 megapixels, "
+                                  "and %2 pixels a side")
+                    .arg(QLocale().toString(kMaxImagePixels / 1e6))
+                    .arg(QLocale().toString(kMaxImageSide))};
+    }
+    QImage image(*size, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return {{}, undrawable()}; // no memory for it
     image.fill(Qt::transparent);
     {
         QPainter painter(&image);
         renderer.render(&painter, QRectF(image.rect()));
     }
-    QByteArray png;
-    QBuffer buffer(&png);
+    Picture picture;
+    QBuffer buffer(&picture.png);
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
-    return png;
+    return picture;
 }
 
 } // namespace
@@ -105,13 +120,16 @@ FormulaExport::FormulaExport(editor::ExpressionField* field, PreviewPanel* panel
             [this](const QString& svg) { shownSvg_ = svg; });
 }
 
-QMimeData* FormulaExport::imageData(const QString& svg) {
+QMimeData* FormulaExport::imageData(const QString& svg, QString* problem) {
     const QByteArray standalone = standaloneSvg(svg);
-    const QByteArray png = pngOf(standalone);
-    if (png.isEmpty())
+    const Picture picture = pngOf(standalone);
+    if (picture.png.isEmpty()) {
+        if (problem)
+            *problem = picture.problem;
         return nullptr;
+    }
     auto* data = new QMimeData;
-    data->setData(kPngType, png);
+    data->setData(kPngType, picture.png);
     data->setData(kSvgType, standalone);
     return data;
 }
@@ -159,14 +177,16 @@ void FormulaExport::finish(const QString& svg, const QString& mathml) {
         confirm(job.text);
         break;
     }
-    case Target::Image:
-        if (QMimeData* data = imageData(svg)) {
+    case Target::Image: {
+        QString problem;
+        if (QMimeData* data = imageData(svg, &problem)) {
             QGuiApplication::clipboard()->setMimeData(data);
             confirm(job.text);
         } else {
-            QMessageBox::warning(field_->window(), QString(), undrawable());
+            QMessageBox::warning(field_->window(), QString(), problem);
         }
         break;
+    }
     case Target::File:
         save(svg);
         break;
@@ -212,11 +232,13 @@ void FormulaExport::save(const QString& svg) {
         return;
     }
     const QByteArray standalone = standaloneSvg(svg);
-    const QByteArray data = format == ImageFormat::Svg ? standalone : pngOf(standalone);
-    if (data.isEmpty()) {
-        QMessageBox::warning(field_->window(), QString(), undrawable());
+    const Picture picture =
+        format == ImageFormat::Svg ? Picture{standalone, undrawable()} : pngOf(standalone);
+    if (picture.png.isEmpty()) {
+        QMessageBox::warning(field_->window(), QString(), picture.problem);
         return;
     }
+    const QByteArray& data = picture.png;
     const QString problem = writeFileSafely(name, data);
     if (!problem.isEmpty()) {
         QMessageBox::warning(field_->window(), QString(),

@@ -57,8 +57,8 @@ public:
     bool isPending() const { return pending_.has_value(); }
 
     // The clipboard or drag content of a formula typeset as `svg`: PNG and SVG; null when the
-    // SVG cannot be drawn.
-    static QMimeData* imageData(const QString& svg);
+    // SVG cannot be drawn or is too large to, with the reason in `problem`.
+    static QMimeData* imageData(const QString& svg, QString* problem = nullptr);
 
 signals:
     // A copy went onto the clipboard while the field still holds the text copied.

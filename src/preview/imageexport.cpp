@@ -29,9 +29,15 @@ QByteArray standaloneSvg(const QString& mathjaxSvg) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n" + svg.toUtf8() + '\n';
 }
 
-QSize pngSize(QSizeF viewBox) {
+std::optional<QSize> pngSize(QSizeF viewBox) {
     const double scale = kImageScale * kPixelsPerViewBoxUnit;
-    return {int(std::ceil(viewBox.width() * scale)), int(std::ceil(viewBox.height() * scale))};
+    const double width = std::ceil(viewBox.width() * scale);
+    const double height = std::ceil(viewBox.height() * scale);
+    // Also false for a NaN; an infinite side passes none of the limits.
+    if (!(width >= 1 && height >= 1 && width <= kMaxImageSide && height <= kMaxImageSide &&
+          width * height <= kMaxImagePixels))
+        return std::nullopt;
+    return QSize(int(width), int(height));
 }
 
 ImageFormat imageFormatOf(QStringView fileName) {

@@ -7,6 +7,7 @@
 #include <QSizeF>
 #include <QString>
 #include <QStringView>
+#include <optional>
 
 namespace formulox::preview {
 
@@ -19,9 +20,14 @@ inline constexpr double kImageScale = 2.0;
 // vertical-align style that places the formula on a line of text is dropped.
 QByteArray standaloneSvg(const QString& mathjaxSvg);
 
+// The largest picture drawn: memory and drawing time grow with its pixels.
+inline constexpr double kMaxImagePixels = 16e6;
+inline constexpr int kMaxImageSide = 32767;
+
 // The PNG's size in pixels for a formula whose SVG has `viewBox` (MathJax's thousandths of an
-// em), rounded up so no ink is cut off.
-QSize pngSize(QSizeF viewBox);
+// em), rounded up so no ink is cut off; none when the viewBox is not a finite, non-empty size
+// or the picture would pass the limits above.
+std::optional<QSize> pngSize(QSizeF viewBox);
 
 enum class ImageFormat { Png, Svg, Unknown };
 // What a file name asks for, by its extension (any letter case).

@@ -17,7 +17,11 @@ PreviewGeometry previewGeometry(QSize content) {
 }
 
 QRectF formulaPlacement(QSizeF natural, QRectF area) {
-    if (natural.isEmpty() || area.isEmpty())
+    // A size that is not finite (a NaN fails every comparison) has no place.
+    const auto finite = [](QSizeF size) {
+        return std::isfinite(size.width()) && std::isfinite(size.height());
+    };
+    if (!finite(natural) || !finite(area.size()) || natural.isEmpty() || area.isEmpty())
         return {};
     const double scale =
         std::min({1.0, area.width() / natural.width(), area.height() / natural.height()});
