@@ -80,14 +80,21 @@ close_app_expect_success
 echo "with no web browser or e-mail program, each Internet command says so in a message box"
 no_programs=$(mktemp -d)
 start_app env PATH="$no_programs" "$1"
-click_at $FIELD
 for down in 0 1; do
+    # Nothing gives the focus back to the main window when a box closes: a click does.
+    click_at $FIELD
+    # A menu opened from the bar with the keyboard has its first item highlighted, and Right
+    # on a submenu item opens it: Right from File stops in Formulas' Kinematics submenu. Left
+    # passes the bar's last menu, Help, which has no items, and opens Internet.
     key alt+f
-    for _ in 1 2 3; do key Right; done
+    key Left
+    key Left
     [[ $down -eq 1 ]] && key Down
     key Return
     box=$(wait_for_other_window)
     [[ -n "$box" ]] || fail "no message box for Internet item $((down + 1))"
+    [[ "$(xprop -id "$box" _NET_WM_WINDOW_TYPE)" == *"= _NET_WM_WINDOW_TYPE_DIALOG"* ]] ||
+        fail "Internet item $((down + 1)) showed a window that is not a message box"
     key Return
     [[ -z $(windows_besides "") ]] || fail "the message box did not close"
 done
