@@ -23,7 +23,7 @@ clipboard_size_is() {
 
 echo "text over the limit is refused, with a message, and changes nothing"
 start_app "$1"
-focus_field $FIELD
+focus_field "$FIELD"
 type_text 'abc'
 head -c 1500000 /dev/zero | tr '\0' 'x' | xclip -i -selection clipboard
 wait_until "$DEADLINE" "1500000 bytes on the clipboard" clipboard_size_is 1500000
@@ -31,7 +31,7 @@ press ctrl+v
 wait_for_dialog "a message about the length"
 close_box "$DIALOG"
 # Back in the main window, which has returned from the box by the time it takes the focus.
-focus_field $FIELD
+focus_field "$FIELD"
 size=$(clipboard_size)
 [[ $size -eq 1500000 ]] || fail "the clipboard changed to $size bytes"
 expect_copied_within 'abc' 2

@@ -15,25 +15,25 @@ BUTTON_INFINITY="192 364" # "Calculus" page
 
 echo "typed text is copied exactly"
 start_app "$1"
-focus_field $FIELD
+focus_field "$FIELD"
 type_text 'v = d/t'
-click_at $COPY
+click_at "$COPY"
 expect_clipboard 'v = d/t'
 
 echo "palette presses and Undo reach the clipboard"
-click_at $BUTTON_X
-click_at $BUTTON_T
-click_at $UNDO
-click_at $COPY
+click_at "$BUTTON_X"
+click_at "$BUTTON_T"
+click_at "$UNDO"
+click_at "$COPY"
 expect_clipboard 'v = d/tx'
 
 echo "page buttons insert at the caret; another page's buttons after choosing its tab"
-focus_field $FIELD
+focus_field "$FIELD"
 press ctrl+d
 type_text 'a'
-click_at $BUTTON_ALPHA
-click_at $TAB_CALCULUS
-click_at $BUTTON_INFINITY
+click_at "$BUTTON_ALPHA"
+click_at "$TAB_CALCULUS"
+click_at "$BUTTON_INFINITY"
 press ctrl+s
 expect_clipboard 'a\alpha\infty'
 
@@ -52,14 +52,14 @@ expect_clipboard '\vec{F}_{fk}=\mu_{k}\vec{N}'
 
 echo "a placeholder leaves the clipboard untouched"
 set_clipboard 'sentinel'
-click_at $BUTTON_FRACTION
-click_at $COPY
+click_at "$BUTTON_FRACTION"
+click_at "$COPY"
 wait_for_dialog "a message box about the placeholder"
 expect_clipboard_unchanged 'sentinel' "while the message box is open"
 close_box "$DIALOG"
 # The main window takes the focus back on a click once it has returned from the box: a copy
 # made after the box closed is on the clipboard by then.
-focus_field $FIELD
+focus_field "$FIELD"
 expect_clipboard_unchanged 'sentinel' "after the message box closed"
 
 echo "closing the main window ends the process with status 0"

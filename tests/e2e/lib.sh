@@ -120,18 +120,20 @@ start_app() {
     ORIGIN_Y=$((Y + HEIGHT - 512))
 }
 
-# Clicks the point (x, y) of the content area, in window coordinates at the design size. The
+# Clicks the point "x y" of the content area, in window coordinates at the design size. The
 # X server hands the click to the application before any later input; a step that depends on
 # its effect waits for that effect.
 click_at() {
-    xdotool mousemove $((ORIGIN_X + $1)) $((ORIGIN_Y + $2)) click 1
+    local x y
+    read -r x y <<<"$1"
+    xdotool mousemove $((ORIGIN_X + x)) $((ORIGIN_Y + y)) click 1
 }
 
-# Clicks the expression field at (x, y) and waits until the main window holds the focus. When
+# Clicks the expression field at "x y" and waits until the main window holds the focus. When
 # the focus was elsewhere (at start, after a message box) the application takes it while
 # handling the click, so by then it has handled everything before the click as well.
 focus_field() {
-    click_at "$1" "$2"
+    click_at "$1"
     wait_for_focus "$APP_WINDOW" "the main window, after a click on the field,"
 }
 

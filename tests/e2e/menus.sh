@@ -30,7 +30,7 @@ about_has_focus() {
 
 echo "Ctrl+S copies the expression"
 start_app "$1"
-focus_field $FIELD
+focus_field "$FIELD"
 type_text 'abc'
 press ctrl+s
 expect_clipboard 'abc'
@@ -65,7 +65,7 @@ for property in _NET_WM_NAME WM_NAME; do
 done
 ABOUT_X=$X
 ABOUT_Y=$Y
-focus_field $FIELD
+focus_field "$FIELD"
 menu_keys 1 alt+f
 menu_keys 0 Return
 # The command is done once it has given the focus to an About window, the one already open.
@@ -86,7 +86,7 @@ no_programs=$(mktemp -d)
 start_app env PATH="$no_programs" "$1"
 for down in 0 1; do
     # Nothing gives the focus back to the main window when a box closes: a click does.
-    focus_field $FIELD
+    focus_field "$FIELD"
     # A menu opened from the bar with the keyboard has its first item highlighted, and Right
     # on a submenu item opens it: Right from File stops in Formulas' Kinematics submenu. Left
     # passes the bar's last menu, Help, which has no items, and opens Internet.
@@ -104,7 +104,7 @@ close_app_expect_success
 
 echo "Ctrl+Q quits with status 0"
 start_app "$1"
-focus_field $FIELD
+focus_field "$FIELD"
 press ctrl+q
 expect_exit_status_0
 echo "PASS"

@@ -31,7 +31,7 @@ formula_in_preview() {
 echo "F5 opens the preview below the keypad and shows the typed formula"
 start_app "$1"
 before=$(window_height)
-focus_field $FIELD
+focus_field "$FIELD"
 type_text 'x=\frac{1}{2}at^{2}'
 press F5
 # The first formula waits for the preview's helper to start: a longer deadline.
