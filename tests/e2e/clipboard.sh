@@ -7,9 +7,11 @@ source "$(dirname "$0")/lib.sh"
 FIELD="300 40"
 
 # Copies the expression with Ctrl+S and waits up to `$2` seconds for the clipboard to hold `$1`.
+# Each read gives up after half a second: until the copy, the owner may be one that never
+# answers.
 expect_copied_within() {
     press ctrl+s
-    poll_until "$2" clipboard_holds "$1" ||
+    poll_until "$2" clipboard_holds "$1" 0.5 ||
         fail "the expression '$1' was not copied within $2 s (the clipboard holds '$(clipboard)')"
 }
 

@@ -209,13 +209,15 @@ close_box() {
 }
 
 # The clipboard's text; empty if it has none or its owner does not answer within `$1` seconds
-# (half a second unless given), so that an owner that never answers cannot stop the scenario.
+# (two unless given, for a loaded machine), so that an owner that never answers cannot stop
+# the scenario.
 clipboard() {
-    timeout "${1:-0.5}" xclip -o -selection clipboard 2>/dev/null || true
+    timeout "${1:-2}" xclip -o -selection clipboard 2>/dev/null || true
 }
 
+# clipboard_holds TEXT [SECONDS]: whether the clipboard holds TEXT, read as by clipboard.
 clipboard_holds() {
-    [[ "$(clipboard)" == "$1" ]]
+    [[ "$(clipboard "${2:-2}")" == "$1" ]]
 }
 
 # Waits until the clipboard holds exactly `$1`; fails saying what it holds.
