@@ -7,29 +7,34 @@ source "$(dirname "$0")/lib.sh"
 FIELD="300 40"
 
 # Copies the expression with Ctrl+S and waits up to `$2` seconds for the clipboard to hold `$1`.
+# Each read gives up after half a second: until the copy, the owner may be one that never
+# answers.
 expect_copied_within() {
-    local deadline=$(($(date +%s%N) + $2 * 1000000000))
-    xdotool key ctrl+s
-    while (($(date +%s%N) < deadline)); do
-        [[ "$(timeout 0.5 xclip -o -selection clipboard 2>/dev/null || true)" == "$1" ]] && return
-        sleep 0.1
-    done
-    fail "the expression '$1' was not copied within $2 s"
+    press ctrl+s
+    poll_until "$2" clipboard_holds "$1" 0.5 ||
+        fail "the expression '$1' was not copied within $2 s (the clipboard holds '$(clipboard)')"
+}
+
+clipboard_size() {
+    { timeout 5 xclip -o -selection clipboard 2>/dev/null || true; } | wc -c
+}
+
+clipboard_size_is() {
+    [[ $(clipboard_size) -eq $1 ]]
 }
 
 echo "text over the limit is refused, with a message, and changes nothing"
 start_app "$1"
-click_at $FIELD
+focus_field "$FIELD"
 type_text 'abc'
 head -c 1500000 /dev/zero | tr '\0' 'x' | xclip -i -selection clipboard
-sleep 0.2
-xdotool key ctrl+v
-box=$(wait_for_other_window)
-[[ -n "$box" ]] || fail "no message about the length"
-close_window "$box"
-sleep 0.2
-click_at $FIELD
-size=$(xclip -o -selection clipboard | wc -c)
+wait_until "$DEADLINE" "1500000 bytes on the clipboard" clipboard_size_is 1500000
+press ctrl+v
+wait_for_dialog "a message about the length"
+close_box "$DIALOG"
+# Back in the main window, which has returned from the box by the time it takes the focus.
+focus_field "$FIELD"
+size=$(clipboard_size)
 [[ $size -eq 1500000 ]] || fail "the clipboard changed to $size bytes"
 expect_copied_within 'abc' 2
 
@@ -37,15 +42,14 @@ echo "a clipboard owner that never answers does not freeze the window"
 owner_log=$(mktemp)
 owner=""
 trap '[[ -n "$owner" ]] && kill "$owner" 2>/dev/null; rm -f "$owner_log"; rm -rf "$XDG_CONFIG_HOME"' EXIT
+owner_ready() {
+    grep -q owning "$owner_log"
+}
 take_clipboard_silently() {
     : >"$owner_log"
     /usr/bin/python3 "$E2E_DIR/silent_owner.py" 30 >"$owner_log" 2>&1 &
     owner=$!
-    for _ in $(seq 50); do
-        grep -q owning "$owner_log" && return
-        sleep 0.1
-    done
-    fail "the silent owner did not take the clipboard"
+    wait_until "$DEADLINE" "the silent owner to take the clipboard" owner_ready
 }
 release_clipboard() {
     kill "$owner" 2>/dev/null || true
@@ -59,7 +63,7 @@ release_clipboard
 
 echo "a paste from it gives up and changes nothing"
 take_clipboard_silently
-xdotool key ctrl+v
+press ctrl+v
 type_text 'e'
 expect_copied_within 'abcde' 8
 release_clipboard

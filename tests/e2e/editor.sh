@@ -15,47 +15,52 @@ BUTTON_INFINITY="192 364" # "Calculus" page
 
 echo "typed text is copied exactly"
 start_app "$1"
-click_at $FIELD
+focus_field "$FIELD"
 type_text 'v = d/t'
-click_at $COPY
+click_at "$COPY"
 expect_clipboard 'v = d/t'
 
 echo "palette presses and Undo reach the clipboard"
-click_at $BUTTON_X
-click_at $BUTTON_T
-click_at $UNDO
-click_at $COPY
+click_at "$BUTTON_X"
+click_at "$BUTTON_T"
+click_at "$UNDO"
+click_at "$COPY"
 expect_clipboard 'v = d/tx'
 
 echo "page buttons insert at the caret; another page's buttons after choosing its tab"
-click_at $FIELD
-xdotool key ctrl+d
+focus_field "$FIELD"
+press ctrl+d
 type_text 'a'
-click_at $BUTTON_ALPHA
-click_at $TAB_CALCULUS
-click_at $BUTTON_INFINITY
-xdotool key ctrl+s
-sleep 0.2
+click_at "$BUTTON_ALPHA"
+click_at "$TAB_CALCULUS"
+click_at "$BUTTON_INFINITY"
+press ctrl+s
 expect_clipboard 'a\alpha\infty'
 
 echo "a formula chosen from the menu with the keyboard lands on the clipboard"
-# Formulas > Dynamics > Vector Notation > third item
-for key in alt+f Right Right Down Right Right Down Down Return; do
-    xdotool key "$key"
-    sleep 0.2
-done
+# Formulas > Dynamics > Vector Notation > third item. A menu opened from the bar with the
+# keyboard has its first item highlighted: Right on a submenu item opens it.
+menu_keys 1 alt+f # File
+menu_keys 1 Right # Edit
+menu_keys 1 Right # Formulas, Kinematics highlighted
+press Down        # Dynamics
+menu_keys 2 Right # Dynamics' submenu, Vector Notation highlighted
+menu_keys 3 Right # Vector Notation's items, the first highlighted
+press Down Down
+menu_keys 0 Return
 expect_clipboard '\vec{F}_{fk}=\mu_{k}\vec{N}'
 
 echo "a placeholder leaves the clipboard untouched"
 set_clipboard 'sentinel'
-click_at $BUTTON_FRACTION
-click_at $COPY
-sleep 0.3
-expect_clipboard 'sentinel'
-box=$(wait_for_other_window)
-[[ -n "$box" ]] || fail "no message box about the placeholder"
-close_window "$box"
-sleep 0.2
+click_at "$BUTTON_FRACTION"
+click_at "$COPY"
+wait_for_dialog "a message box about the placeholder"
+expect_clipboard_unchanged 'sentinel' "while the message box is open"
+close_box "$DIALOG"
+# The main window takes the focus back on a click once it has returned from the box: a copy
+# made after the box closed is on the clipboard by then.
+focus_field "$FIELD"
+expect_clipboard_unchanged 'sentinel' "after the message box closed"
 
 echo "closing the main window ends the process with status 0"
 close_app_expect_success
