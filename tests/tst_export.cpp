@@ -88,6 +88,7 @@ private slots:
     void nameWithoutExtensionAsksBeforeReplacing();
     void failedSaveKeepsTheFileAndSaysWhy();
     void hugeFormulaIsNoImage();
+    void brokenHelperFailsTheExportInItsOwnWords();
 };
 
 void TestExport::initTestCase() {
@@ -461,6 +462,29 @@ void TestExport::hugeFormulaIsNoImage() {
         QTRY_COMPARE(watchdog.texts, watchdog.expected());
     }
     QVERIFY(QDir(dir.path()).isEmpty());
+}
+
+void TestExport::brokenHelperFailsTheExportInItsOwnWords() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QFile script(dir.filePath(QStringLiteral("helper.js")));
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("throw new Error('Cannot find module mathjax-full');\n");
+    script.close();
+    auto window = testing::openWindow();
+    FormulaExport exporter(window->Outputfield(), window->preview(),
+                           [](const QString&) { return true; },
+                           {PreviewPanel::defaultLocation().node, script.fileName(), {}});
+    window->MainTextProcess(u"x^{2}");
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    testing::ModalWatchdog watchdog(
+        {QStringLiteral("The export stopped: its MathJax helper failed 5 times in a row (Node.js "
+                        "said: Error: Cannot find module mathjax-full). It tries again with the "
+                        "next export.")});
+    exporter.copyMathMLAction()->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(!exporter.isPending(), 30000);
+    QTRY_COMPARE(watchdog.texts, watchdog.expected());
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
 }
 
 QTEST_MAIN(TestExport)

@@ -116,6 +116,9 @@ private slots:
     void tooLongTextGetsANote();
     void showAndHideGrowAndShrinkTheWindow();
     void overlongLineRestartsTheHelper();
+    void textsThatKillTheHelperLeaveThePreviewRunning();
+    void brokenHelperSaysWhyAndANewTextStartsOver();
+    void helperThatNeverStartsIsStopped();
     void helperEndsWithTheProgram();
     void nextWindowStartsAsTheLastWasLeft();
 
@@ -431,6 +434,91 @@ require('readline').createInterface({ input: process.stdin }).on('line', (line) 
     const Answer next = typeset(client, QStringLiteral("b"));
     QCOMPARE(next.mathml, QStringLiteral("<math>b</math>"));
     QCOMPARE(client.state(), QString());
+}
+
+void TestPreview::textsThatKillTheHelperLeaveThePreviewRunning() {
+    // A stand-in helper that dies of a full heap, as Node.js does, on every text that starts
+    // with "oom", and answers any other text at once.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const HelperLocation location = standIn(dir, R"(
+process.stdout.write('{"ready":true}\n');
+require('readline').createInterface({ input: process.stdin }).on('line', (line) => {
+  const { id, tex } = JSON.parse(line);
+  if (tex.startsWith('oom')) {
+    process.stderr.write('\n<--- Last few GCs --->\nFATAL ERROR: Reached heap limit Allocation ' +
+                         'failed - JavaScript heap out of memory\n', () => process.exit(134));
+    return;
+  }
+  const svg = '<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10 10"/>';
+  process.stdout.write(JSON.stringify({ id, svg, mathml: `<math>${tex}</math>` }) + '\n');
+});
+)");
+    QVERIFY(!location.script.isEmpty());
+    PreviewClient::Options options = restartingAtOnce(60000);
+    options.rules.maxRestarts = 1;
+    PreviewClient client(location, options);
+    // More texts, each killing the helper twice, than the failures in a row allowed.
+    for (const QString& text :
+         {QStringLiteral("oom+1"), QStringLiteral("oom+2"), QStringLiteral("oom+3")}) {
+        QCOMPARE(typeset(client, text).error,
+                 QStringLiteral("This formula could not be typeset: the preview gave up on it (it "
+                                "ran out of memory)"));
+    }
+    QCOMPARE(typeset(client, QStringLiteral("b")).mathml, QStringLiteral("<math>b</math>"));
+    QCOMPARE(client.state(), QString());
+}
+
+void TestPreview::brokenHelperSaysWhyAndANewTextStartsOver() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const HelperLocation location = standIn(dir, R"(
+throw new SyntaxError('Unexpected end of input');
+)");
+    QVERIFY(!location.script.isEmpty());
+    PreviewClient::Options options = restartingAtOnce(60000);
+    options.rules.maxRestarts = 1;
+    PreviewClient client(location, options);
+    QSignalSpy rendered(&client, &PreviewClient::rendered);
+    client.request(QStringLiteral("a"));
+    QTRY_COMPARE_WITH_TIMEOUT(client.state(),
+                              QStringLiteral("The preview stopped: its MathJax helper failed 2 "
+                                             "times in a row (Node.js said: SyntaxError: "
+                                             "Unexpected end of input). It tries again when the "
+                                             "formula changes."),
+                              30000);
+    // Mended, the helper runs with the next text.
+    QVERIFY(!standIn(dir, R"(
+process.stdout.write('{"ready":true}\n');
+require('readline').createInterface({ input: process.stdin }).on('line', (line) => {
+  const { id, tex } = JSON.parse(line);
+  const svg = '<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10 10"/>';
+  process.stdout.write(JSON.stringify({ id, svg, mathml: `<math>${tex}</math>` }) + '\n');
+});
+)")
+                 .script.isEmpty());
+    QCOMPARE(rendered.size(), 0);
+    const Answer answer = typeset(client, QStringLiteral("b"));
+    QCOMPARE(answer.mathml, QStringLiteral("<math>b</math>"));
+    QCOMPARE(client.state(), QString());
+}
+
+void TestPreview::helperThatNeverStartsIsStopped() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const HelperLocation location = standIn(dir, "setInterval(() => {}, 1000);\n");
+    QVERIFY(!location.script.isEmpty());
+    PreviewClient::Options options = restartingAtOnce(60000);
+    options.startTimeoutMs = 500;
+    options.rules.maxRestarts = 1;
+    PreviewClient client(location, options);
+    client.request(QStringLiteral("a"));
+    QTRY_COMPARE_WITH_TIMEOUT(client.state(),
+                              QStringLiteral("The preview stopped: its MathJax helper failed 2 "
+                                             "times in a row (it did not start within 0.5 s). It "
+                                             "tries again when the formula changes."),
+                              30000);
+    QCOMPARE(client.helperPid(), 0);
 }
 
 void TestPreview::helperEndsWithTheProgram() {

@@ -4,7 +4,7 @@
 // An event script is a list of words: "+x" a new text x, "0" the field emptied, "L" a text too
 // long to typeset, "W" the helper wanted ahead of any text, "R" the helper ready, "#n" the answer
 // to request n, "X" the helper stopped, "T" the restart pause over, "!" something missing. Each
-// event's decisions are written as "show", "hide", "stale", "skip x", "gave up", "start",
+// event's decisions are written as "show", "hide", "stale", "skip x", "suspended", "start",
 // "send n:x" and "pause ms", joined by commas ("-" for none), one event after the other
 // separated by " ; ".
 #include "preview/requestscheduler.h"
@@ -32,8 +32,8 @@ QString describe(const RequestScheduler::Actions& actions) {
     }
     if (actions.skipped)
         words << QStringLiteral("skip ") + *actions.skipped;
-    if (actions.gaveUp)
-        words << QStringLiteral("gave up");
+    if (actions.suspended)
+        words << QStringLiteral("suspended");
     if (actions.startHelper)
         words << QStringLiteral("start");
     if (actions.send)
@@ -80,7 +80,7 @@ class TestRequestScheduler : public QObject {
 private slots:
     void decisions_data();
     void decisions();
-    void stoppedForGoodAfterTheLastRestart();
+    void suspendedAfterTheLastRestart();
 };
 
 void TestRequestScheduler::decisions_data() {
@@ -144,12 +144,30 @@ void TestRequestScheduler::decisions_data() {
     QTest::newRow("a text lost after the field was emptied is not sent again")
         << 4 << "+a R 0 X T R"
         << "start ; send 1:a ; - ; pause 200 ; start ; -";
-    QTest::newRow("with two restarts allowed, the third failure in a row stops the preview")
+    QTest::newRow("texts the helper stops on take nothing from the texts after them")
+        << 2 << "+a R X T R X T R +b X T R X T R +c"
+        << "start ; send 1:a ; pause 200 ; start ; send 2:a ; skip a,pause 400 ; start ; - ; "
+           "send 3:b ; pause 800 ; start ; send 4:b ; skip b,pause 1600 ; start ; - ; send 5:c";
+    QTest::newRow("the pause stops growing at sixteen times the first")
+        << 10 << "+a X T X T X T X T X T X"
+        << "start ; pause 200 ; start ; pause 400 ; start ; pause 800 ; start ; pause 1600 ; "
+           "start ; pause 3200 ; start ; pause 3200";
+    QTest::newRow("with two restarts allowed, the third failed start suspends; a new text "
+                  "starts over")
         << 2 << "+a X T X T X +b R"
-        << "start ; pause 200 ; start ; pause 400 ; start ; gave up ; - ; -";
-    QTest::newRow("with no restarts allowed, the first failure stops the preview")
-        << 0 << "+a R X T +b"
-        << "start ; send 1:a ; gave up ; - ; -";
+        << "start ; pause 200 ; start ; pause 400 ; start ; suspended ; start ; send 1:b";
+    QTest::newRow("with no restarts allowed, the first failed start suspends")
+        << 0 << "+a X T +b"
+        << "start ; suspended ; - ; start";
+    QTest::newRow("suspended: the pause's end, readiness and waking start nothing")
+        << 0 << "+a X T R W"
+        << "start ; suspended ; - ; - ; -";
+    QTest::newRow("started over, the failed starts are counted from none")
+        << 1 << "+a X T X +b X T X"
+        << "start ; pause 200 ; start ; suspended ; start ; pause 200 ; start ; suspended";
+    QTest::newRow("an accepted answer ends the row of failed starts")
+        << 1 << "+a X T R #1 X T X"
+        << "start ; pause 200 ; start ; send 1:a ; show ; pause 200 ; start ; suspended";
     QTest::newRow("stopped for good: nothing is started or sent") << 4 << "! +a W R X T"
                                                                   << "- ; - ; - ; - ; - ; -";
     QTest::newRow("stopped while a restart is waited for: the pause's end starts nothing")
@@ -165,16 +183,19 @@ void TestRequestScheduler::decisions() {
     QCOMPARE(run(scheduler, script), expected);
 }
 
-void TestRequestScheduler::stoppedForGoodAfterTheLastRestart() {
-    // With the usual rules: four restarts, then the fifth failure in a row stops the preview.
+void TestRequestScheduler::suspendedAfterTheLastRestart() {
+    // With the usual rules: four restarts, then the fifth failed start in a row suspends.
     RequestScheduler scheduler;
     QCOMPARE(run(scheduler, QStringLiteral("+a X T X T X T X T")),
              QStringLiteral("start ; pause 200 ; start ; pause 400 ; start ; pause 800 ; start ; "
                             "pause 1600 ; start"));
+    QVERIFY(!scheduler.suspended());
+    QCOMPARE(run(scheduler, QStringLiteral("X")), QStringLiteral("suspended"));
+    QVERIFY(scheduler.suspended());
     QVERIFY(!scheduler.stopped());
-    QCOMPARE(run(scheduler, QStringLiteral("X")), QStringLiteral("gave up"));
-    QVERIFY(scheduler.stopped());
     QCOMPARE(scheduler.failuresInARow(), 5);
+    QCOMPARE(run(scheduler, QStringLiteral("+b R")), QStringLiteral("start ; send 1:b"));
+    QCOMPARE(scheduler.failuresInARow(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestRequestScheduler)

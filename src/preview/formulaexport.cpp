@@ -41,6 +41,12 @@ QAction* command(const QString& text, const QKeySequence& shortcut, QObject* par
     return action;
 }
 
+PreviewClient::Options exportOptions() {
+    PreviewClient::Options options;
+    options.purpose = PreviewClient::Purpose::Export;
+    return options;
+}
+
 QString undrawable() {
     return FormulaExport::tr("The formula could not be drawn as an image");
 }
@@ -88,7 +94,7 @@ FormulaExport::FormulaExport(editor::ExpressionField* field, PreviewPanel* panel
           return QFileDialog::getSaveFileName(parent, tr("Save Image"), proposed, filters,
                                               chosenFilter);
       }),
-      client_(new PreviewClient(location, this)),
+      client_(new PreviewClient(location, exportOptions(), this)),
       copyMathML_(command(tr("Copy as MathML"), QKeySequence(tr("Ctrl+Shift+M")), this)),
       copyImage_(command(tr("Copy as Image"), QKeySequence(tr("Ctrl+Shift+I")), this)),
       saveImage_(new QAction(tr("Save Image…"), this)) {

@@ -3,7 +3,10 @@
 #include "preview/previewprotocol.h"
 
 #include <QLocale>
+#include <QRegularExpression>
+#include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <sys/prctl.h>
 #include <unistd.h>
 
@@ -12,6 +15,13 @@ namespace {
 
 // The decoding buffer keeps at most this much room between answers.
 constexpr qsizetype kKeptBufferBytes = qsizetype(1) << 20;
+// The helper's error output kept to explain a failure, and the longest line quoted from it.
+constexpr qsizetype kKeptErrorBytes = 8192;
+constexpr qsizetype kQuotedErrorLength = 160;
+
+QString seconds(int ms) {
+    return QLocale().toString(ms / 1000.0, 'g', 3);
+}
 
 } // namespace
 
@@ -19,19 +29,23 @@ PreviewClient::PreviewClient(HelperLocation location, QObject* parent)
     : PreviewClient(std::move(location), Options{}, parent) {}
 
 PreviewClient::PreviewClient(HelperLocation location, Options options, QObject* parent)
-    : QObject(parent), location_(std::move(location)), answerTimeoutMs_(options.answerTimeoutMs),
+    : QObject(parent), location_(std::move(location)), purpose_(options.purpose),
+      answerTimeoutMs_(options.answerTimeoutMs), startTimeoutMs_(options.startTimeoutMs),
       maxLineBytes_(options.maxLineBytes), scheduler_(options.rules), decoder_(new QObject) {
     // The thread starts with the helper.
     decoder_->moveToThread(&decodeThread_);
     decodeThread_.setObjectName(QStringLiteral("preview decoding"));
     answerTimer_.setSingleShot(true);
+    startTimer_.setSingleShot(true);
     restartTimer_.setSingleShot(true);
-    connect(&answerTimer_, &QTimer::timeout, this, [this] {
-        stopHelper(tr("it took longer than %1 s")
-                       .arg(QLocale().toString(answerTimeoutMs_ / 1000.0, 'g', 3)));
+    connect(&startTimer_, &QTimer::timeout, this, [this] {
+        stopHelper(tr("it did not start within %1 s").arg(seconds(startTimeoutMs_)));
     });
+    connect(&answerTimer_, &QTimer::timeout, this,
+            [this] { stopHelper(tr("it took longer than %1 s").arg(seconds(answerTimeoutMs_))); });
     connect(&restartTimer_, &QTimer::timeout, this, [this] { carryOut(scheduler_.restartDue()); });
     connect(&process_, &QProcess::readyReadStandardOutput, this, &PreviewClient::readAnswers);
+    connect(&process_, &QProcess::readyReadStandardError, this, &PreviewClient::readErrors);
     connect(&process_, &QProcess::finished, this, &PreviewClient::helperStopped);
     connect(&process_, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart)
@@ -39,7 +53,8 @@ PreviewClient::PreviewClient(HelperLocation location, Options options, QObject* 
     });
     // Its own environment: no NODE_OPTIONS or other settings of the user's shell.
     process_.setProcessEnvironment(QProcessEnvironment());
-    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // Its error output is passed on to this process's and its start kept, to say why it failed.
+    process_.setProcessChannelMode(QProcess::SeparateChannels);
     // The helper ends with this process, even one that is killed or a helper that ignores its
     // closed input.
     process_.setChildProcessModifier([parent = ::getpid()] {
@@ -72,7 +87,9 @@ void PreviewClient::start() {
 void PreviewClient::launch() {
     ++starts_;
     lineBytes_ = 0;
-    stopReason_.clear();
+    killedFor_.clear();
+    errors_.clear();
+    startTimer_.start(startTimeoutMs_);
     decodeThread_.start(); // unless it runs
     startClock_.start();
     // A small heap, and one thread for V8's background work rather than one per core: each
@@ -103,15 +120,26 @@ void PreviewClient::request(const QString& expression) {
 }
 
 void PreviewClient::carryOut(const RequestScheduler::Actions& actions) {
+    const bool preview = purpose_ == Purpose::Preview;
     if (actions.skipped) {
-        emit texError(stopReason_.isEmpty()
-                          ? tr("This formula could not be typeset: the preview gave up on it")
-                          : tr("This formula could not be typeset: the preview gave up on it (%1)")
-                                .arg(stopReason_));
+        emit texError(
+            preview
+                ? tr("This formula could not be typeset: the preview gave up on it (%1)")
+                      .arg(lastStopReason_)
+                : tr("This formula could not be typeset for the export (%1)").arg(lastStopReason_));
     }
-    if (actions.gaveUp) {
-        giveUp(tr("The preview stopped: its MathJax helper failed %1 times in a row")
-                   .arg(scheduler_.failuresInARow()));
+    if (actions.suspended) {
+        answerTimer_.stop();
+        restartTimer_.stop();
+        const int failures = scheduler_.failuresInARow();
+        setState(preview ? tr("The preview stopped: its MathJax helper failed %1 times in a row "
+                              "(%2). It tries again when the formula changes.")
+                               .arg(failures)
+                               .arg(lastStopReason_)
+                         : tr("The export stopped: its MathJax helper failed %1 times in a row "
+                              "(%2). It tries again with the next export.")
+                               .arg(failures)
+                               .arg(lastStopReason_));
         return;
     }
     if (actions.startHelper)
@@ -126,7 +154,7 @@ void PreviewClient::carryOut(const RequestScheduler::Actions& actions) {
 
 void PreviewClient::readAnswers() {
     const QByteArray bytes = process_.readAllStandardOutput();
-    if (bytes.isEmpty() || !stopReason_.isEmpty())
+    if (bytes.isEmpty() || !killedFor_.isEmpty())
         return; // nothing, or from a helper being stopped
     const qsizetype lastBreak = bytes.lastIndexOf('\n');
     lineBytes_ = lastBreak >= 0 ? bytes.size() - lastBreak - 1 : lineBytes_ + bytes.size();
@@ -141,8 +169,43 @@ void PreviewClient::readAnswers() {
 }
 
 void PreviewClient::stopHelper(const QString& reason) {
-    stopReason_ = reason;
+    killedFor_ = reason;
     process_.kill();
+}
+
+void PreviewClient::readErrors() {
+    const QByteArray bytes = process_.readAllStandardError();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+    errors_ += bytes.first(std::min(bytes.size(), kKeptErrorBytes - errors_.size()));
+}
+
+QString PreviewClient::stopReason(int exitCode, QProcess::ExitStatus status) const {
+    if (!killedFor_.isEmpty())
+        return killedFor_;
+    const QString said = QString::fromUtf8(errors_);
+    if (said.contains(u"heap out of memory"))
+        return tr("it ran out of memory");
+    // Node's own explanation: the first line that starts with an error's name ("SyntaxError:
+    // ...", "Error: Cannot find module ..."), else the first line.
+    static const QRegularExpression errorLine(QStringLiteral("^(\\w*Error\\b|FATAL ERROR)"));
+    QString quoted;
+    for (const QString& line : said.split(u'\n', Qt::SkipEmptyParts)) {
+        const QString trimmed = line.trimmed();
+        if (quoted.isEmpty())
+            quoted = trimmed;
+        if (errorLine.match(trimmed).hasMatch()) {
+            quoted = trimmed;
+            break;
+        }
+    }
+    if (!quoted.isEmpty()) {
+        if (quoted.size() > kQuotedErrorLength)
+            quoted = quoted.first(kQuotedErrorLength - 1) + u'\u2026';
+        return tr("Node.js said: %1").arg(quoted);
+    }
+    if (status == QProcess::CrashExit)
+        return tr("it crashed");
+    return tr("it ended with status %1").arg(exitCode);
 }
 
 void PreviewClient::decodeLines(int start, const QByteArray& bytes) {
@@ -170,6 +233,7 @@ void PreviewClient::decodeLines(int start, const QByteArray& bytes) {
 void PreviewClient::handle(const HelperMessage& message) {
     switch (message.kind) {
     case HelperMessage::Kind::Ready:
+        startTimer_.stop();
         lastStartMs_ = startClock_.elapsed();
         emit ready();
         carryOut(scheduler_.helperReady());
@@ -196,16 +260,20 @@ void PreviewClient::handle(const HelperMessage& message) {
     }
 }
 
-void PreviewClient::helperStopped() {
+void PreviewClient::helperStopped(int exitCode, QProcess::ExitStatus status) {
     // Its last words may say what is missing; they are handled once decoded, after this.
     readAnswers();
+    readErrors();
     answerTimer_.stop();
+    startTimer_.stop();
+    lastStopReason_ = stopReason(exitCode, status);
     carryOut(scheduler_.helperStopped());
 }
 
 void PreviewClient::giveUp(const QString& line) {
     scheduler_.stop();
     answerTimer_.stop();
+    startTimer_.stop();
     restartTimer_.stop();
     setState(line);
 }

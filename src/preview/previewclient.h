@@ -26,8 +26,12 @@ struct HelperMessage;
 class PreviewClient : public QObject {
     Q_OBJECT
 public:
+    // What the typeset formulas are for; the messages name it.
+    enum class Purpose { Preview, Export };
     struct Options {
+        Purpose purpose = Purpose::Preview;
         int answerTimeoutMs = 4000;
+        int startTimeoutMs = 15000; // from starting the helper to its ready message
         // A helper line longer than this gets the helper restarted: a few times the longest
         // real answer (about 11 MB for the longest formula that can be typeset).
         qsizetype maxLineBytes = qsizetype(48) << 20;
@@ -68,22 +72,32 @@ private:
     void launch();
     // Kills the helper for `reason`, said to the user if the text in flight is given up.
     void stopHelper(const QString& reason);
-    void helperStopped();
+    void helperStopped(int exitCode, QProcess::ExitStatus status);
+    void readErrors();
+    // Why the helper stopped, in words: the client's own reason, or what the helper said.
+    QString stopReason(int exitCode, QProcess::ExitStatus status) const;
     void setState(const QString& line);
     void giveUp(const QString& line);
 
     HelperLocation location_;
+    Purpose purpose_;
     int answerTimeoutMs_;
+    int startTimeoutMs_;
     qsizetype maxLineBytes_;
     // Bytes the running helper has written since its last line break.
     qsizetype lineBytes_ = 0;
-    // Why the client stopped the helper itself, for the message when a text is given up.
-    QString stopReason_;
+    // Why the client stopped the running helper itself; empty while it has not.
+    QString killedFor_;
+    // The start of what the running helper wrote to its error output.
+    QByteArray errors_;
+    // Why the helper last stopped, for the messages that follow.
+    QString lastStopReason_;
     RequestScheduler scheduler_;
     QProcess process_;
     QThread decodeThread_;
     QObject* decoder_; // lives in decodeThread_
     QTimer answerTimer_;
+    QTimer startTimer_;
     QTimer restartTimer_;
     QElapsedTimer startClock_;
     qint64 lastStartMs_ = -1;

@@ -1,8 +1,15 @@
 #include "preview/requestscheduler.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace formulox::preview {
+namespace {
+
+// The pause before a restart doubles at most this many times.
+constexpr int kLongestPauseDoubling = 4;
+
+} // namespace
 
 RequestScheduler::RequestScheduler() : RequestScheduler(Rules()) {}
 
@@ -10,6 +17,11 @@ RequestScheduler::Actions RequestScheduler::submit(const QString& text) {
     Actions actions;
     if (stopped())
         return actions;
+    if (suspended()) {
+        helper_ = Helper::Down;
+        failures_ = 0;
+        startFailures_ = 0;
+    }
     pending_ = text;
     if (helper_ == Helper::Down) {
         helper_ = Helper::Starting;
@@ -55,6 +67,7 @@ RequestScheduler::Actions RequestScheduler::answered(qint64 id) {
     actions.verdict = showInFlight_ ? Verdict::Show : Verdict::Hide;
     inFlight_.reset();
     failures_ = 0;
+    startFailures_ = 0;
     lostOnce_.reset();
     sendNext(actions);
     return actions;
@@ -62,9 +75,10 @@ RequestScheduler::Actions RequestScheduler::answered(qint64 id) {
 
 RequestScheduler::Actions RequestScheduler::helperStopped() {
     Actions actions;
-    if (stopped())
+    if (stopped() || suspended())
         return actions;
-    if (inFlight_ && showInFlight_ && !pending_) {
+    const bool textLost = inFlight_ && showInFlight_;
+    if (textLost && !pending_) {
         if (lostOnce_ == inFlight_->text) {
             // The helper stops on this very text: go on with the next one instead.
             lostOnce_.reset();
@@ -75,13 +89,16 @@ RequestScheduler::Actions RequestScheduler::helperStopped() {
         }
     }
     inFlight_.reset();
-    if (++failures_ > rules_.maxRestarts) {
-        stop();
-        actions.gaveUp = true;
+    ++failures_;
+    if (!textLost && ++startFailures_ > rules_.maxRestarts) {
+        helper_ = Helper::Suspended;
+        pending_.reset();
+        lostOnce_.reset();
+        actions.suspended = true;
         return actions;
     }
     helper_ = Helper::Pausing;
-    actions.restartInMs = rules_.firstPauseMs << (failures_ - 1);
+    actions.restartInMs = rules_.firstPauseMs << std::min(failures_ - 1, kLongestPauseDoubling);
     return actions;
 }
 

@@ -7,10 +7,15 @@
 // - At most one request is in flight; an answer counts only when it carries that request's id.
 // - When the field is emptied, the answer in flight is still awaited but not shown.
 // - A helper that stops (it crashed, or was killed for taking too long) is started again after a
-//   pause that doubles with each failure in a row; an accepted answer ends the row. After
-//   `maxRestarts` restarts in a row, the next failure stops the preview for good.
-// - The text in flight when the helper stopped is sent once more after the restart; if the
-//   helper stops on it a second time, that text is skipped.
+//   pause that doubles with each failure in a row, up to 16 times the first; an accepted answer
+//   ends the row.
+// - Failures are counted per text: the text in flight when the helper stopped is sent once more
+//   after the restart; if the helper stops on it a second time, that text is given up on. It
+//   takes nothing from the texts after it.
+// - A helper that stops with no text in flight (it cannot even start) is restarted
+//   `maxRestarts` times in a row; the next such failure suspends the preview until a new text
+//   comes, which starts over.
+// - Something the helper needs that is missing stops the preview for good.
 #pragma once
 
 #include <QString>
@@ -21,7 +26,7 @@ namespace formulox::preview {
 class RequestScheduler {
 public:
     struct Rules {
-        int maxRestarts = 4;    // in a row; the failure after them stops the preview
+        int maxRestarts = 4;    // in a row without a text; the failure after them suspends
         int firstPauseMs = 200; // before the first restart, doubled for each further one
     };
     struct Request {
@@ -39,7 +44,7 @@ public:
     struct Actions {
         Verdict verdict = Verdict::None;
         std::optional<QString> skipped; // the helper stopped twice on this text: it is given up
-        bool gaveUp = false;            // the helper failed too often: the preview stops
+        bool suspended = false;         // the helper failed too often: wait for a new text
         bool startHelper = false;       // start the helper process now
         std::optional<Request> send;    // write this request and time its answer
         int restartInMs = -1;           // start the helper again after this pause
@@ -48,7 +53,7 @@ public:
     RequestScheduler();
     explicit RequestScheduler(Rules rules) : rules_(rules) {}
 
-    // A text to typeset (never empty).
+    // A text to typeset (never empty). A suspended preview starts over.
     Actions submit(const QString& text);
     // The field was emptied: nothing is pending and the answer in flight is not shown.
     void clear();
@@ -66,10 +71,12 @@ public:
     void stop();
 
     bool stopped() const { return helper_ == Helper::Stopped; }
-    int failuresInARow() const { return failures_; }
+    bool suspended() const { return helper_ == Helper::Suspended; }
+    // Helper stops in a row with no text in flight.
+    int failuresInARow() const { return startFailures_; }
 
 private:
-    enum class Helper { Down, Starting, Ready, Pausing, Stopped };
+    enum class Helper { Down, Starting, Ready, Pausing, Suspended, Stopped };
     void sendNext(Actions& actions);
 
     Rules rules_;
@@ -80,7 +87,8 @@ private:
     // The text that was in flight when the helper last stopped.
     std::optional<QString> lostOnce_;
     qint64 lastId_ = 0;
-    int failures_ = 0;
+    int failures_ = 0;      // helper stops in a row, of any kind: the pause grows with them
+    int startFailures_ = 0; // helper stops in a row with no text in flight
 };
 
 } // namespace formulox::preview
