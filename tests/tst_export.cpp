@@ -24,7 +24,6 @@
 #include <QMimeData>
 #include <QProcess>
 #include <QPushButton>
-#include <QSettings>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -93,7 +92,7 @@ private slots:
 
 void TestExport::initTestCase() {
     testing::useOwnSettings();
-    QSettings(QStringLiteral("Formulox"), QStringLiteral("Formulox")).clear();
+    QFile::remove(testing::settingsFile());
 }
 
 void TestExport::exportGivesTheGoldenMathML() {

@@ -18,11 +18,11 @@
 #include <QMenu>
 #include <QPainter>
 #include <QProcess>
-#include <QSettings>
 #include <QSignalSpy>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <csignal>
+#include <sys/stat.h>
 
 using namespace formulox;
 using namespace formulox::preview;
@@ -108,6 +108,7 @@ private slots:
     void qtDrawsTheFlattenedSvgLikeLibrsvg();
     void widgetShowsExactlyTheFormula();
     void texErrorKeepsTheLastFormulaDimmed();
+    void unreadableTextOrPictureIsSaidNeverBlank();
     void withoutNodeTheAreaSaysWhatIsMissing();
     void killedHelperRecovers();
     void textTheHelperStopsOnIsGivenUp();
@@ -121,6 +122,7 @@ private slots:
     void helperThatNeverStartsIsStopped();
     void helperEndsWithTheProgram();
     void nextWindowStartsAsTheLastWasLeft();
+    void settingsThatAreNoFileDoNotBlock();
 
 private:
     std::unique_ptr<PreviewClient> client_;
@@ -129,7 +131,7 @@ private:
 void TestPreview::initTestCase() {
     // The Show/Hide choice is kept in a settings file of the tests' own.
     testing::useOwnSettings();
-    QSettings(QStringLiteral("Formulox"), QStringLiteral("Formulox")).clear();
+    QFile::remove(testing::settingsFile());
     const HelperLocation location = PreviewPanel::defaultLocation();
     QVERIFY2(location.problem.isEmpty(), qPrintable(location.problem));
     client_ = std::make_unique<PreviewClient>(location);
@@ -234,6 +236,42 @@ void TestPreview::texErrorKeepsTheLastFormulaDimmed() {
     QTRY_VERIFY(widget.isDrawn());
     QCOMPARE(widget.grab().toImage(), good);
     client_->disconnect(&widget);
+}
+
+void TestPreview::unreadableTextOrPictureIsSaidNeverBlank() {
+    PreviewWidget widget;
+    widget.resize(638, kPreviewHeight);
+    connect(client_.get(), &PreviewClient::rendered, &widget, &PreviewWidget::showFormula);
+    connect(client_.get(), &PreviewClient::texError, &widget, &PreviewWidget::showTexError);
+    QVERIFY(typeset(*client_, QStringLiteral("x+1")).error.isEmpty());
+    QTRY_VERIFY(widget.isDrawn() && widget.hasFormula());
+    const QImage good = widget.grab().toImage();
+    // Characters MathJax's parser cannot read: never sent, said by name.
+    const QList<std::pair<QString, QString>> unreadable{
+        {QStringLiteral("a") + QChar(0) + QStringLiteral("b"), QStringLiteral("U+0000")},
+        {QStringLiteral("a\u001Fb"), QStringLiteral("U+001F")},
+        {QStringLiteral("a\u0085b"), QStringLiteral("U+0085")},
+        {QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b"), QStringLiteral("U+D800")},
+    };
+    for (const auto& [text, code] : unreadable) {
+        QCOMPARE(typeset(*client_, text).error,
+                 QStringLiteral("The formula holds a character MathJax cannot read: ") + code);
+        QVERIFY(widget.hasFormula());
+    }
+    // Tabs and line breaks are read as spaces.
+    QVERIFY(typeset(*client_, QStringLiteral("a\tb\n+c")).error.isEmpty());
+    QVERIFY(typeset(*client_, QStringLiteral("x+1")).error.isEmpty());
+    QTRY_VERIFY(widget.isDrawn());
+    QCOMPARE(widget.grab().toImage(), good);
+    client_->disconnect(&widget);
+
+    // An answer whose picture cannot be drawn keeps the last formula, dimmed, with a message.
+    widget.showFormula(QStringLiteral("<svg"), QStringLiteral("<math/>"));
+    QTRY_VERIFY(widget.isDrawn());
+    QCOMPARE(widget.texError(),
+             QStringLiteral("MathJax's picture of this formula cannot be drawn"));
+    QVERIFY(widget.hasFormula());
+    QVERIFY(widget.grab().toImage() != good);
 }
 
 void TestPreview::withoutNodeTheAreaSaysWhatIsMissing() {
@@ -588,6 +626,23 @@ void TestPreview::nextWindowStartsAsTheLastWasLeft() {
     QVERIFY(!window->preview()->isShown());
     QCOMPARE(window->centralWidget()->height(), designHeight);
     QCOMPARE(window->preview()->toggleAction()->text(), QStringLiteral("Show Preview"));
+}
+
+void TestPreview::settingsThatAreNoFileDoNotBlock() {
+    const QString path = testing::settingsFile();
+    QFile::remove(path);
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+    {
+        // Reading the FIFO would wait for a writer for ever.
+        auto window = testing::openWindow();
+        QVERIFY(!window->preview()->isShown());
+        QTest::keyClick(window.get(), Qt::Key_F5);
+        QVERIFY(window->preview()->isShown());
+        QTest::keyClick(window.get(), Qt::Key_F5);
+    }
+    QVERIFY(!QFileInfo(path).isFile()); // left as it was
+    QVERIFY(QFile::remove(path));
 }
 
 QTEST_MAIN(TestPreview)

@@ -7,10 +7,10 @@
 #include "menus/mainmenubar.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QMessageBox>
 #include <QPalette>
 #include <QPushButton>
-#include <QSettings>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -86,7 +86,12 @@ private:
 // user's, and never those of another test running side by side.
 inline void useOwnSettings() {
     static const QTemporaryDir folder;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder.path());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder.path()));
+}
+
+// The settings file the program reads, in that folder.
+inline QString settingsFile() {
+    return qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Formulox/Formulox.conf");
 }
 
 inline std::unique_ptr<MainWindow> openWindow() {

@@ -109,6 +109,15 @@ void PreviewClient::request(const QString& expression) {
         return;
     }
     setState(QString());
+    if (const qsizetype at = unreadableCharacter(expression); at >= 0) {
+        // Not sent: MathJax only says "Cannot read properties of null". An answer for an older
+        // text would hide the message.
+        scheduler_.clear();
+        const QString code =
+            QStringLiteral("%1").arg(expression[at].unicode(), 4, 16, QLatin1Char('0')).toUpper();
+        emit texError(tr("The formula holds a character MathJax cannot read: U+%1").arg(code));
+        return;
+    }
     if (expression.isEmpty()) {
         // Nothing to typeset. An answer still on its way is for an older text: it is awaited,
         // so only one request is ever in flight, but not shown.

@@ -7,17 +7,33 @@
 
 #include <QAction>
 #include <QEvent>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTimer>
+#include <memory>
 
 namespace formulox::preview {
 namespace {
 
 const QString kShownKey = QStringLiteral("preview/shown");
 
-QSettings settings() {
-    return QSettings(QStringLiteral("Formulox"), QStringLiteral("Formulox"));
+// The user's settings, or none while something other than a regular file stands in the
+// settings file's place: reading a FIFO or a device would block the window, and writing would
+// replace it.
+std::unique_ptr<QSettings> settings() {
+    const QString path = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                         QStringLiteral("/Formulox/Formulox.conf");
+    const QFileInfo file(path);
+    if (file.exists() && !file.isFile())
+        return nullptr;
+    return std::make_unique<QSettings>(path, QSettings::IniFormat);
+}
+
+bool shownAtStart() {
+    const auto stored = settings();
+    return stored && stored->value(kShownKey, false).toBool();
 }
 
 } // namespace
@@ -31,8 +47,7 @@ PreviewPanel::PreviewPanel(QWidget* content, editor::ExpressionField* field,
                            const HelperLocation& location)
     : QObject(content), content_(content), field_(field),
       client_(new PreviewClient(location, this)), view_(new PreviewWidget(content)),
-      toggle_(new QPushButton(content)), action_(new QAction(this)),
-      shown_(settings().value(kShownKey, false).toBool()) {
+      toggle_(new QPushButton(content)), action_(new QAction(this)), shown_(shownAtStart()) {
     view_->setObjectName(QString::fromLatin1(kPreviewBox.name.data()));
     toggle_->setObjectName(QString::fromLatin1(kPreviewToggleBox.name.data()));
     toggle_->setFlat(true);
@@ -79,7 +94,8 @@ void PreviewPanel::setShown(bool shown) {
     if (shown == shown_)
         return;
     shown_ = shown;
-    settings().setValue(kShownKey, shown_);
+    if (const auto stored = settings())
+        stored->setValue(kShownKey, shown_);
     refreshTexts();
     QWidget* window = content_->window();
     if (!window->isMaximized() && !window->isFullScreen())

@@ -55,6 +55,23 @@ HelperMessage decodeMessage(QByteArrayView line) {
     return message;
 }
 
+qsizetype unreadableCharacter(QStringView expression) {
+    for (qsizetype i = 0; i < expression.size(); ++i) {
+        const QChar c = expression[i];
+        if (c.isHighSurrogate() && i + 1 < expression.size() &&
+            expression[i + 1].isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        const char16_t u = c.unicode();
+        const bool control =
+            (u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r') || (u >= 0x80 && u <= 0x9F);
+        if (control || c.isSurrogate())
+            return i;
+    }
+    return -1;
+}
+
 QString withVisibleSlots(QStringView expression) {
     QString tex;
     tex.reserve(expression.size() + 16);

@@ -36,6 +36,10 @@ struct HelperMessage {
 // Decodes one line written by the helper (without its line break).
 HelperMessage decodeMessage(QByteArrayView line);
 
+// The first character of `expression` that MathJax's parser cannot read (control characters
+// other than tab and line breaks, and halves of surrogate pairs), or -1 when there is none.
+qsizetype unreadableCharacter(QStringView expression);
+
 // The TeX to typeset for `expression`: every placeholder mark " \u20DE" (and a lone U+20DE)
 // becomes an empty square slot, in math mode or inside text such as \text{...}, so a
 // half-filled formula shows its slots. The expression itself is never changed.

@@ -115,6 +115,14 @@ void PreviewWidget::draw() {
                     if (number <= drawn_)
                         return;
                     drawn_ = number;
+                    if (drawing.natural.isEmpty()) {
+                        // Never a blank area: the last formula stays, dimmed, with a message.
+                        error_ = tr("MathJax's picture of this formula cannot be drawn");
+                        redrawIfMoved();
+                        update();
+                        emit formulaDrawn();
+                        return;
+                    }
                     image_ = drawing.image;
                     natural_ = drawing.natural;
                     area_ = area;
