@@ -2,6 +2,7 @@
 // exported MathML for every palette snippet (slots filled) and ready-made formula, the
 // clipboard's types, the PNG's size and ink, the SVG against librsvg and the preview.
 #include "editor/expressionfield.h"
+#include "filesizelimit.h"
 #include "menus/formulas.h"
 #include "palette/palettetable.h"
 #include "palette/windowlayout.h"
@@ -410,23 +411,17 @@ void TestExport::failedSaveKeepsTheFileAndSaysWhy() {
         return kept;
     });
     window->MainTextProcess(u"E=mc^{2}");
-    // No file this process writes may grow past 100 bytes: the image cannot be written, as on a
-    // full disk.
-    rlimit previous{};
-    getrlimit(RLIMIT_FSIZE, &previous);
-    const auto handler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = previous;
-    limit.rlim_cur = 100;
     {
         testing::ModalWatchdog watchdog(
             {QStringLiteral("The image could not be saved as %1: File too large").arg(kept)});
-        setrlimit(RLIMIT_FSIZE, &limit);
-        exporter->saveImageAction()->trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(!exporter->isPending(), 15000);
-        setrlimit(RLIMIT_FSIZE, &previous);
+        {
+            // The image cannot be written, as on a full disk.
+            const testing::FileSizeLimit limit(100);
+            exporter->saveImageAction()->trigger();
+            QTRY_VERIFY_WITH_TIMEOUT(!exporter->isPending(), 15000);
+        }
         QTRY_COMPARE(watchdog.texts, watchdog.expected());
     }
-    std::signal(SIGXFSZ, handler);
     QFile file(kept);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray(2000, 'k'));

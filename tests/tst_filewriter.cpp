@@ -1,14 +1,13 @@
 // Writing a file so that a failure never destroys what was there: a new file, a replaced one,
 // a write that fails partway (the file-size limit stands in for a full disk), a missing folder
 // and a folder in the way.
+#include "filesizelimit.h"
 #include "preview/filewriter.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-#include <csignal>
-#include <sys/resource.h>
 
 using formulox::preview::writeFileSafely;
 
@@ -24,29 +23,6 @@ void put(const QString& path, const QByteArray& data) {
     QVERIFY(file.open(QIODevice::WriteOnly));
     QCOMPARE(file.write(data), data.size());
 }
-
-// Limits the size of every file this process writes while it lives: a write past the limit
-// fails with "File too large", as one onto a full disk fails with "No space left on device".
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &previous_);
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = previous_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &previous_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit previous_{};
-    void (*previousHandler_)(int);
-};
 
 } // namespace
 
@@ -100,7 +76,7 @@ void TestFileWriter::failedWriteLeavesTheOldFile() {
     QString replacing;
     QString creating;
     {
-        const FileSizeLimit limit(1000);
+        const formulox::testing::FileSizeLimit limit(1000);
         replacing = writeFileSafely(kept, QByteArray(size, 'n'));
         creating = writeFileSafely(fresh, QByteArray(size, 'n'));
     }

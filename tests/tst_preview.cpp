@@ -79,15 +79,6 @@ PreviewClient::Options restartingAtOnce(int answerTimeoutMs) {
     return options;
 }
 
-// A stand-in for the helper: `script`, run by the Node.js that runs the real one, from a file in
-// `dir`.
-HelperLocation standIn(const QTemporaryDir& dir, const char* script) {
-    QFile file(dir.filePath(QStringLiteral("helper.js")));
-    if (!file.open(QIODevice::WriteOnly) || file.write(script) < 0)
-        return {};
-    return {PreviewPanel::defaultLocation().node, file.fileName(), {}};
-}
-
 const QStringList kStretchy{
     QStringLiteral("\\overline{abc}"),
     QStringLiteral("\\overrightarrow{AB}"),
@@ -127,6 +118,40 @@ private slots:
 private:
     std::unique_ptr<PreviewClient> client_;
 };
+
+namespace {
+
+// Defined after the test class: moc, which looks for that class, cannot read the raw string
+// literals below.
+// What every stand-in for the helper can use: `serve(handle)` says it is ready and calls
+// `handle(id, tex)` for each request; `answer(id, tex)` answers with `<math>tex</math>`.
+const char* standInPrelude() {
+    return R"(
+const serve = (handle) => {
+  process.stdout.write('{"ready":true}\n');
+  require('readline').createInterface({ input: process.stdin }).on('line', (line) => {
+    const { id, tex } = JSON.parse(line);
+    handle(id, tex);
+  });
+};
+const answer = (id, tex) => {
+  const svg = '<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10 10"/>';
+  process.stdout.write(JSON.stringify({ id, svg, mathml: `<math>${tex}</math>` }) + '\n');
+};
+)";
+}
+
+// A stand-in for the helper: `script` after the prelude, run by the Node.js that runs the real
+// one, from a file in `dir`.
+HelperLocation standIn(const QTemporaryDir& dir, const char* script) {
+    QFile file(dir.filePath(QStringLiteral("helper.js")));
+    if (!file.open(QIODevice::WriteOnly) || file.write(standInPrelude()) < 0 ||
+        file.write(script) < 0)
+        return {};
+    return {PreviewPanel::defaultLocation().node, file.fileName(), {}};
+}
+
+} // namespace
 
 void TestPreview::initTestCase() {
     // The Show/Hide choice is kept in a settings file of the tests' own.
@@ -312,13 +337,9 @@ void TestPreview::textTheHelperStopsOnIsGivenUp() {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const HelperLocation location = standIn(dir, R"(
-process.stdout.write('{"ready":true}\n');
-require('readline').createInterface({ input: process.stdin }).on('line', (line) => {
-  const { id, tex } = JSON.parse(line);
-  if (tex === 'stuck')
-    return;
-  const svg = '<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10 10"/>';
-  process.stdout.write(JSON.stringify({ id, svg, mathml: `<math>${tex}</math>` }) + '\n');
+serve((id, tex) => {
+  if (tex !== 'stuck')
+    answer(id, tex);
 });
 )");
     QVERIFY(!location.script.isEmpty());
@@ -347,15 +368,11 @@ const fs = require('fs');
 const marker = require('path').join(__dirname, 'started');
 const first = !fs.existsSync(marker);
 fs.writeFileSync(marker, '');
-process.stdout.write('{"ready":true}\n');
-require('readline').createInterface({ input: process.stdin }).on('line', (line) => {
-  const id = JSON.parse(line).id;
-  if (first) {
+serve((id, tex) => {
+  if (first)
     process.stdout.write(`{"id":${id},"svg":"<svg`, () => process.exit(1));
-    return;
-  }
-  const svg = '<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10 10"/>';
-  process.stdout.write(JSON.stringify({ id, svg, mathml: '<math><mi>ok</mi></math>' }) + '\n');
+  else
+    answer(id, '<mi>ok</mi>');
 });
 )");
     QVERIFY(!location.script.isEmpty());
@@ -371,13 +388,7 @@ void TestPreview::emptiedFieldLetsTheAnswerInFlightArrive() {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const HelperLocation location = standIn(dir, R"(
-process.stdout.write('{"ready":true}\n');
-require('readline').createInterface({ input: process.stdin }).on('line', (line) => {
-  const { id, tex } = JSON.parse(line);
-  const svg = '<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10 10"/>';
-  setTimeout(() => process.stdout.write(JSON.stringify({ id, svg, mathml: `<math>${tex}</math>` })
-                                        + '\n'), 300);
-});
+serve((id, tex) => setTimeout(() => answer(id, tex), 300));
 )");
     QVERIFY(!location.script.isEmpty());
     // No time-out within the test: a helper killed for being late would hide the rule checked.
@@ -445,17 +456,12 @@ void TestPreview::overlongLineRestartsTheHelper() {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const HelperLocation location = standIn(dir, R"(
-process.stdout.write('{"ready":true}\n');
-require('readline').createInterface({ input: process.stdin }).on('line', (line) => {
-  const { id, tex } = JSON.parse(line);
-  if (tex === 'spew') {
-    const chunk = 'x'.repeat(65536);
-    const more = () => process.stdout.write(chunk, more);
-    more();
-    return;
-  }
-  const svg = '<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10 10"/>';
-  process.stdout.write(JSON.stringify({ id, svg, mathml: `<math>${tex}</math>` }) + '\n');
+serve((id, tex) => {
+  if (tex !== 'spew')
+    return answer(id, tex);
+  const chunk = 'x'.repeat(65536);
+  const more = () => process.stdout.write(chunk, more);
+  more();
 });
 )");
     QVERIFY(!location.script.isEmpty());
@@ -480,16 +486,11 @@ void TestPreview::textsThatKillTheHelperLeaveThePreviewRunning() {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const HelperLocation location = standIn(dir, R"(
-process.stdout.write('{"ready":true}\n');
-require('readline').createInterface({ input: process.stdin }).on('line', (line) => {
-  const { id, tex } = JSON.parse(line);
-  if (tex.startsWith('oom')) {
-    process.stderr.write('\n<--- Last few GCs --->\nFATAL ERROR: Reached heap limit Allocation ' +
-                         'failed - JavaScript heap out of memory\n', () => process.exit(134));
-    return;
-  }
-  const svg = '<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10 10"/>';
-  process.stdout.write(JSON.stringify({ id, svg, mathml: `<math>${tex}</math>` }) + '\n');
+serve((id, tex) => {
+  if (!tex.startsWith('oom'))
+    return answer(id, tex);
+  process.stderr.write('\n<--- Last few GCs --->\nFATAL ERROR: Reached heap limit Allocation ' +
+                       'failed - JavaScript heap out of memory\n', () => process.exit(134));
 });
 )");
     QVERIFY(!location.script.isEmpty());
@@ -527,12 +528,7 @@ throw new SyntaxError('Unexpected end of input');
                               30000);
     // Mended, the helper runs with the next text.
     QVERIFY(!standIn(dir, R"(
-process.stdout.write('{"ready":true}\n');
-require('readline').createInterface({ input: process.stdin }).on('line', (line) => {
-  const { id, tex } = JSON.parse(line);
-  const svg = '<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10 10"/>';
-  process.stdout.write(JSON.stringify({ id, svg, mathml: `<math>${tex}</math>` }) + '\n');
-});
+serve(answer);
 )")
                  .script.isEmpty());
     QCOMPARE(rendered.size(), 0);
