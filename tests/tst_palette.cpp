@@ -177,7 +177,9 @@ void TestPalette::notableInsertions_data() {
     row("percent ends with a space", "Button84", u"%", u"\\% ");
     row("times starts with a space", "Button78", u"\u00D7", u" \\times");
     row("thin space is backslash-comma", "Button30", u"\u2423", u"\\,");
-    row("ln is plain letters", "Button41", u"ln \u20DE", u"ln\\left(  \u20DE\\right)");
+    // ln and log are typeset as functions, upright, not as products of italic letters.
+    row("ln is the function", "Button41", u"ln \u20DE", u"\\ln\\left(  \u20DE\\right)");
+    row("log is the function", "Button42", u"log \u20DE", u"\\log\\left(  \u20DE\\right)");
     // Each caption names the quantity its button puts into the expression.
     row("dv/dt", "Button88", u"dv/dt", u"\\frac{dv}{dt}");
     row("da/dt keeps its trailing space", "Button89", u"da/dt", u"\\frac{da}{dt} ");
