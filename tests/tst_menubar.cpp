@@ -15,7 +15,9 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 using namespace formulox;
 using formulox::testing::click;
@@ -102,6 +104,8 @@ private slots:
     void editItemsActOnTheField();
     void internetItemsOpenTheirUrls();
     void internetItemsExplainWhenNothingOpensTheUrl();
+    void internetItemsExplainWhenTheOpenerFails_data();
+    void internetItemsExplainWhenTheOpenerFails();
     void aboutIsOneNonModalWindow();
 };
 
@@ -351,6 +355,11 @@ void TestMenuBar::internetItemsOpenTheirUrls() {
 // e-mail program: each command then tells the user in a message box whose address can be
 // selected and copied.
 void TestMenuBar::internetItemsExplainWhenNothingOpensTheUrl() {
+    // No xdg-open or xdg-email on PATH.
+    const QTemporaryDir empty;
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(empty.path()));
+    const auto restore = qScopeGuard([&] { qputenv("PATH", path); });
     auto window = openWindow();
     QStringList texts;
     QList<Qt::TextInteractionFlags> interactions;
@@ -372,6 +381,70 @@ void TestMenuBar::internetItemsExplainWhenNothingOpensTheUrl() {
                                  menus::cannotOpenMessage(menus::websiteUrl())}));
     for (Qt::TextInteractionFlags flags : interactions)
         QVERIFY(flags.testFlag(Qt::TextSelectableByMouse));
+}
+
+void TestMenuBar::internetItemsExplainWhenTheOpenerFails_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("opener");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QUrl>("url");
+    QTest::addColumn<bool>("explained");
+    const QString mail = QStringLiteral("InternetEmailSupport");
+    const QString web = QStringLiteral("InternetGototheQuorbitwebsite");
+    QTest::newRow("web page, no browser") << web << "xdg-open" << 3 << menus::websiteUrl() << true;
+    QTest::newRow("web page opened") << web << "xdg-open" << 0 << menus::websiteUrl() << false;
+    QTest::newRow("e-mail, no program")
+        << mail << "xdg-email" << 5 << menus::supportMailUrl() << true;
+    QTest::newRow("e-mail opened") << mail << "xdg-email" << 0 << menus::supportMailUrl() << false;
+}
+
+// The desktop's opener runs but no program takes the address: it ends with a non-zero status,
+// and the command says so as when there is no opener at all.
+void TestMenuBar::internetItemsExplainWhenTheOpenerFails() {
+    QFETCH(QString, command);
+    QFETCH(QString, opener);
+    QFETCH(int, status);
+    QFETCH(QUrl, url);
+    QFETCH(bool, explained);
+    QTemporaryDir bin;
+    QVERIFY(bin.isValid());
+    const QString log = bin.filePath(QStringLiteral("asked"));
+    QFile script(bin.filePath(opener));
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    // It says whom it was asked to open, and its process id.
+    script.write(QStringLiteral("#!/bin/sh\necho \"$$ $@\" > %1.part && mv %1.part %1\nexit %2\n")
+                     .arg(log)
+                     .arg(status)
+                     .toUtf8());
+    script.close();
+    QVERIFY(script.setPermissions(script.permissions() | QFileDevice::ExeOwner));
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin.path()) + ":/usr/bin:/bin");
+    const auto restore = qScopeGuard([&] { qputenv("PATH", path); });
+
+    auto window = openWindow();
+    testing::ModalWatchdog watchdog(explained ? QStringList{menus::cannotOpenMessage(url)}
+                                              : QStringList{});
+    item(*window, command)->trigger();
+    // The window goes on while the opener runs.
+    QVERIFY(!QApplication::activeModalWidget());
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(log), 30000);
+    QFile asked(log);
+    QVERIFY(asked.open(QIODevice::ReadOnly));
+    const QStringList words = QString::fromUtf8(asked.readAll()).trimmed().split(u' ');
+    QCOMPARE(words.mid(1), QStringList{url.toString()});
+    if (explained) {
+        QTRY_COMPARE_WITH_TIMEOUT(watchdog.texts, watchdog.expected(), 30000);
+    } else {
+        // Formulox reaps the opener as it takes its status, so once the process is gone its
+        // end has been handled.
+        const QString process = QStringLiteral("/proc/") + words.first();
+        QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(process), 30000);
+        QCoreApplication::processEvents();
+        QCOMPARE(watchdog.texts, QStringList());
+    }
+    // The finished opener's object goes before the test ends.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void TestMenuBar::aboutIsOneNonModalWindow() {
