@@ -14,19 +14,15 @@ constexpr int kLongestPauseDoubling = 4;
 RequestScheduler::RequestScheduler() : RequestScheduler(Rules()) {}
 
 RequestScheduler::Actions RequestScheduler::submit(const QString& text) {
-    Actions actions;
     if (stopped())
-        return actions;
+        return {};
     if (suspended()) {
         helper_ = Helper::Down;
         failures_ = 0;
         startFailures_ = 0;
     }
     pending_ = text;
-    if (helper_ == Helper::Down) {
-        helper_ = Helper::Starting;
-        actions.startHelper = true;
-    }
+    Actions actions = wake();
     sendNext(actions);
     return actions;
 }
