@@ -18,7 +18,6 @@
 
 #include <QAction>
 #include <QClipboard>
-#include <QDrag>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -27,6 +26,7 @@
 #include <QPushButton>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QTimer>
 #include <QXmlStreamReader>
 #include <csignal>
@@ -88,6 +88,7 @@ private slots:
     void nameWithoutExtensionAsksBeforeReplacing();
     void failedSaveKeepsTheFileAndSaysWhy();
     void hugeFormulaIsNoImage();
+    void largePictureIsDrawnBesideTheWindow();
     void brokenHelperFailsTheExportInItsOwnWords();
 };
 
@@ -328,9 +329,14 @@ void TestExport::dragCarriesTheShownFormulaButNoSlot() {
     auto window = testing::openWindow();
     window->preview()->setShown(true);
     PreviewWidget* view = window->preview()->view();
-    // Presses the formula and moves far enough to drag; returns the drag begun, if any. Offscreen,
-    // a drag ends at once and its object stays until the event loop deletes it.
-    const auto drag = [view]() -> QDrag* {
+    std::unique_ptr<QMimeData> dragged;
+    window->formulaExport()->setDragStart([&](QWidget* source, QMimeData* data) {
+        QCOMPARE(source, view);
+        dragged.reset(data);
+    });
+    // Presses the formula and moves far enough to drag. The drag waits for the picture, which
+    // is drawn from the press on.
+    const auto drag = [view] {
         const QPointF from = view->formulaBox().center();
         const QPointF to = from + QPointF(QApplication::startDragDistance() + 5, 0);
         QMouseEvent press(QEvent::MouseButtonPress, from, view->mapToGlobal(from), Qt::LeftButton,
@@ -339,21 +345,34 @@ void TestExport::dragCarriesTheShownFormulaButNoSlot() {
                          Qt::NoModifier);
         QApplication::sendEvent(view, &press);
         QApplication::sendEvent(view, &move);
-        return view->findChild<QDrag*>();
     };
 
     window->MainTextProcess(u"\\frac{ \u20DE}{2}");
     QTRY_VERIFY_WITH_TIMEOUT(view->hasFormula(), 15000);
-    QCOMPARE(drag(), nullptr);
+    drag();
+    QVERIFY(!QTest::qWaitFor([&] { return dragged != nullptr; }, 2000));
 
     window->clearButton_Pressed();
     window->MainTextProcess(u"\\frac{1}{2}");
     QTRY_VERIFY_WITH_TIMEOUT(view->hasFormula() && !view->accessibleDescription().contains(u"25FB"),
                              15000);
-    const QDrag* dragged = drag();
-    QVERIFY(dragged);
-    QVERIFY(dragged->mimeData()->data(QStringLiteral("image/png")).startsWith("\x89PNG"));
-    QVERIFY(dragged->mimeData()->data(QStringLiteral("image/svg+xml")).contains("<svg"));
+    drag();
+    QTRY_VERIFY_WITH_TIMEOUT(dragged != nullptr, 15000);
+    QVERIFY(dragged->data(QStringLiteral("image/png")).startsWith("\x89PNG"));
+    QVERIFY(dragged->data(QStringLiteral("image/svg+xml")).contains("<svg"));
+
+    // A release before the picture is there is no drag.
+    dragged.reset();
+    window->MainTextProcess(u"+1");
+    QTRY_VERIFY_WITH_TIMEOUT(view->accessibleDescription().contains(u"<mo>+</mo>"), 15000);
+    const QPointF at = view->formulaBox().center();
+    QMouseEvent press(QEvent::MouseButtonPress, at, view->mapToGlobal(at), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, view->mapToGlobal(at), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &press);
+    QApplication::sendEvent(view, &release);
+    QVERIFY(!QTest::qWaitFor([&] { return dragged != nullptr; }, 2000));
     window->preview()->setShown(false);
 }
 
@@ -456,6 +475,31 @@ void TestExport::hugeFormulaIsNoImage() {
         QTRY_COMPARE(watchdog.texts, watchdog.expected());
     }
     QVERIFY(QDir(dir.path()).isEmpty());
+}
+
+void TestExport::largePictureIsDrawnBesideTheWindow() {
+    auto window = testing::openWindow();
+    FormulaExport* exporter = window->formulaExport();
+    // 3,840 pixels square at the image's scale: 14.7 megapixels, under the limit.
+    window->MainTextProcess(u"\\rule{80em}{80em}");
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    exporter->copyImageAction()->trigger();
+    // The window keeps handling events while the picture is drawn.
+    QTRY_VERIFY_WITH_TIMEOUT(exporter->isDrawing(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(!exporter->isPending(), 60000);
+    const QImage image = QImage::fromData(
+        QGuiApplication::clipboard()->mimeData()->data(QStringLiteral("image/png")), "PNG");
+    QCOMPARE(image.size(), QSize(3840, 3840));
+    QVERIFY(window->CopiedLabel()->isVisible());
+
+    // A window closed meanwhile is not reached by the picture.
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    exporter->copyImageAction()->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(exporter->isDrawing(), 15000);
+    window.reset();
+    QVERIFY(QThreadPool::globalInstance()->waitForDone(60000));
+    QCoreApplication::processEvents();
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
 }
 
 void TestExport::brokenHelperFailsTheExportInItsOwnWords() {

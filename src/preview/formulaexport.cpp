@@ -17,14 +17,18 @@
 #include <QDrag>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QImage>
 #include <QLocale>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPromise>
 #include <QStandardPaths>
 #include <QSvgRenderer>
+#include <QThreadPool>
+#include <memory>
 
 namespace formulox::preview {
 namespace {
@@ -51,19 +55,17 @@ QString undrawable() {
     return FormulaExport::tr("The formula could not be drawn as an image");
 }
 
-// A formula's picture, or why there is none.
-struct Picture {
-    QByteArray png;
-    QString problem;
-};
-
-Picture pngOf(const QByteArray& standalone) {
-    QSvgRenderer renderer(flattenNestedSvg(standalone));
+Picture drawPicture(const QString& mathjaxSvg, ImageFormat format) {
+    Picture picture{standaloneSvg(mathjaxSvg), {}, {}};
+    if (format == ImageFormat::Svg)
+        return picture;
+    QSvgRenderer renderer(flattenNestedSvg(picture.svg));
     if (!renderer.isValid())
-        return {{}, undrawable()};
+        return {{}, {}, undrawable()};
     const std::optional<QSize> size = pngSize(renderer.viewBoxF().size());
     if (!size) {
         return {{},
+                {},
                 FormulaExport::tr("The formula is too large for an image: at most %1 megapixels, "
                                   "and %2 pixels a side")
                     .arg(QLocale().toString(kMaxImagePixels / 1e6))
@@ -71,17 +73,42 @@ Picture pngOf(const QByteArray& standalone) {
     }
     QImage image(*size, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
-        return {{}, undrawable()}; // no memory for it
+        return {{}, {}, undrawable()}; // no memory for it
     image.fill(Qt::transparent);
     {
         QPainter painter(&image);
         renderer.render(&painter, QRectF(image.rect()));
     }
-    Picture picture;
     QBuffer buffer(&picture.png);
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return picture;
+}
+
+QMimeData* mimeDataOf(const Picture& picture) {
+    auto* data = new QMimeData;
+    data->setData(kPngType, picture.png);
+    data->setData(kSvgType, picture.svg);
+    return data;
+}
+
+// Draws `mathjaxSvg` on a thread of the pool, since a large picture takes a while; `done` gets
+// the picture on `context`'s thread, unless `context` is gone by then.
+void drawInBackground(QObject* context, const QString& mathjaxSvg, ImageFormat format,
+                      std::function<void(const Picture&)> done) {
+    auto* watcher = new QFutureWatcher<Picture>(context);
+    QObject::connect(watcher, &QFutureWatcherBase::finished, context,
+                     [watcher, done = std::move(done)] {
+                         watcher->deleteLater();
+                         done(watcher->result());
+                     });
+    auto promise = std::make_shared<QPromise<Picture>>();
+    watcher->setFuture(promise->future());
+    promise->start();
+    QThreadPool::globalInstance()->start([promise, mathjaxSvg, format] {
+        promise->addResult(drawPicture(mathjaxSvg, format));
+        promise->finish();
+    });
 }
 
 } // namespace
@@ -93,6 +120,11 @@ FormulaExport::FormulaExport(editor::ExpressionField* field, PreviewPanel* panel
                       QString* chosenFilter) {
           return QFileDialog::getSaveFileName(parent, tr("Save Image"), proposed, filters,
                                               chosenFilter);
+      }),
+      startDrag_([](QWidget* source, QMimeData* data) {
+          auto* drag = new QDrag(source);
+          drag->setMimeData(data);
+          drag->exec(Qt::CopyAction);
       }),
       client_(new PreviewClient(location, exportOptions(), this)),
       copyMathML_(command(tr("Copy as MathML"), QKeySequence(tr("Ctrl+Shift+M")), this)),
@@ -127,17 +159,13 @@ FormulaExport::FormulaExport(editor::ExpressionField* field, PreviewPanel* panel
 }
 
 QMimeData* FormulaExport::imageData(const QString& svg, QString* problem) {
-    const QByteArray standalone = standaloneSvg(svg);
-    const Picture picture = pngOf(standalone);
+    const Picture picture = drawPicture(svg, ImageFormat::Png);
     if (picture.png.isEmpty()) {
         if (problem)
             *problem = picture.problem;
         return nullptr;
     }
-    auto* data = new QMimeData;
-    data->setData(kPngType, picture.png);
-    data->setData(kSvgType, standalone);
-    return data;
+    return mimeDataOf(picture);
 }
 
 void FormulaExport::begin(Target target) {
@@ -157,16 +185,27 @@ void FormulaExport::begin(Target target) {
         return;
     }
     queued_ = Job{target, text};
-    if (!pending_)
-        sendQueued();
+    sendNextJob();
 }
 
-void FormulaExport::sendQueued() {
+void FormulaExport::sendNextJob() {
+    if (!queued_ || isPending())
+        return;
     pending_ = std::exchange(queued_, std::nullopt);
     client_->request(pending_->text);
     // A helper that cannot run says so at once.
     if (!client_->state().isEmpty())
         refuse(client_->state());
+}
+
+void FormulaExport::draw(const QString& svg, ImageFormat format,
+                         std::function<void(const Picture&)> done) {
+    drawing_ = true;
+    drawInBackground(this, svg, format, [this, done = std::move(done)](const Picture& picture) {
+        drawing_ = false;
+        done(picture);
+        sendNextJob();
+    });
 }
 
 void FormulaExport::finish(const QString& svg, const QString& mathml) {
@@ -183,22 +222,21 @@ void FormulaExport::finish(const QString& svg, const QString& mathml) {
         confirm(job.text);
         break;
     }
-    case Target::Image: {
-        QString problem;
-        if (QMimeData* data = imageData(svg, &problem)) {
-            QGuiApplication::clipboard()->setMimeData(data);
-            confirm(job.text);
-        } else {
-            QMessageBox::warning(field_->window(), QString(), problem);
-        }
+    case Target::Image:
+        draw(svg, ImageFormat::Png, [this, text = job.text](const Picture& picture) {
+            if (picture.png.isEmpty()) {
+                QMessageBox::warning(field_->window(), QString(), picture.problem);
+                return;
+            }
+            QGuiApplication::clipboard()->setMimeData(mimeDataOf(picture));
+            confirm(text);
+        });
         break;
-    }
     case Target::File:
         save(svg);
         break;
     }
-    if (queued_ && !pending_)
-        sendQueued();
+    sendNextJob();
 }
 
 void FormulaExport::refuse(const QString& message) {
@@ -237,19 +275,18 @@ void FormulaExport::save(const QString& svg) {
                                 "ending in .png or .svg"));
         return;
     }
-    const QByteArray standalone = standaloneSvg(svg);
-    const Picture picture =
-        format == ImageFormat::Svg ? Picture{standalone, undrawable()} : pngOf(standalone);
-    if (picture.png.isEmpty()) {
-        QMessageBox::warning(field_->window(), QString(), picture.problem);
-        return;
-    }
-    const QByteArray& data = picture.png;
-    const QString problem = writeFileSafely(name, data);
-    if (!problem.isEmpty()) {
-        QMessageBox::warning(field_->window(), QString(),
-                             tr("The image could not be saved as %1: %2").arg(name, problem));
-    }
+    draw(svg, format, [this, name, format](const Picture& picture) {
+        const QByteArray& data = format == ImageFormat::Svg ? picture.svg : picture.png;
+        if (data.isEmpty()) {
+            QMessageBox::warning(field_->window(), QString(), picture.problem);
+            return;
+        }
+        const QString problem = writeFileSafely(name, data);
+        if (!problem.isEmpty()) {
+            QMessageBox::warning(field_->window(), QString(),
+                                 tr("The image could not be saved as %1: %2").arg(name, problem));
+        }
+    });
 }
 
 bool FormulaExport::eventFilter(QObject* watched, QEvent* event) {
@@ -260,18 +297,23 @@ bool FormulaExport::eventFilter(QObject* watched, QEvent* event) {
         return QObject::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::MouseButtonPress:
-        if (mouse->button() == Qt::LeftButton)
+        if (mouse->button() == Qt::LeftButton) {
             pressedAt_ = mouse->position().toPoint();
+            dragWanted_ = false;
+            prepareDrag();
+        }
         break;
     case QEvent::MouseButtonRelease:
         pressedAt_.reset();
+        dragWanted_ = false;
         break;
     case QEvent::MouseMove:
         if (pressedAt_ && (mouse->buttons() & Qt::LeftButton) &&
             (mouse->position().toPoint() - *pressedAt_).manhattanLength() >=
                 QApplication::startDragDistance()) {
             pressedAt_.reset();
-            dragFormula();
+            dragWanted_ = true;
+            startDrag();
             return true;
         }
         break;
@@ -281,18 +323,36 @@ bool FormulaExport::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-void FormulaExport::dragFormula() {
+bool FormulaExport::mayDrag() const {
     const PreviewWidget* view = view_;
     // Only a formula that is shown as it is: no slots, no error, no note in its place.
-    if (shownSvg_.isEmpty() || !view->hasFormula() || !view->texError().isEmpty() ||
-        !view->note().isEmpty() || editor::containsPlaceholder(field_->expression()))
+    return !shownSvg_.isEmpty() && view->hasFormula() && view->texError().isEmpty() &&
+           view->note().isEmpty() && !editor::containsPlaceholder(field_->expression());
+}
+
+void FormulaExport::prepareDrag() {
+    if (!mayDrag() || dragSvg_ == shownSvg_)
         return;
-    QMimeData* data = imageData(shownSvg_);
-    if (!data)
+    dragSvg_ = shownSvg_;
+    dragPicture_.reset();
+    drawInBackground(this, shownSvg_, ImageFormat::Png,
+                     [this, svg = shownSvg_](const Picture& picture) {
+                         if (svg != dragSvg_)
+                             return;
+                         dragPicture_ = picture;
+                         if (dragWanted_)
+                             startDrag();
+                     });
+}
+
+void FormulaExport::startDrag() {
+    // The picture may still be drawn; its arrival starts the drag while the button is down.
+    if (!dragPicture_ || !mayDrag() || dragSvg_ != shownSvg_)
         return;
-    auto* drag = new QDrag(view_);
-    drag->setMimeData(data);
-    drag->exec(Qt::CopyAction);
+    dragWanted_ = false;
+    if (dragPicture_->png.isEmpty())
+        return;
+    startDrag_(view_, mimeDataOf(*dragPicture_));
 }
 
 } // namespace formulox::preview

@@ -13,6 +13,7 @@
 #pragma once
 
 #include "preview/helperlocation.h"
+#include "preview/imageexport.h"
 #include "preview/previewpanel.h"
 
 #include <QObject>
@@ -51,10 +52,16 @@ public:
     QAction* copyImageAction() const { return copyImage_; }
     QAction* saveImageAction() const { return saveImage_; }
     PreviewClient* client() const { return client_; }
+    // Starts a drag from `source` carrying `data`, which it takes.
+    using DragStart = std::function<void(QWidget* source, QMimeData* data)>;
     // Replaces the file dialog of Save Image.
     void setSaveNameQuery(SaveNameQuery query) { askSaveName_ = std::move(query); }
-    // A command is waiting for its formula.
-    bool isPending() const { return pending_.has_value(); }
+    // Replaces the drag of the formula with the mouse.
+    void setDragStart(DragStart start) { startDrag_ = std::move(start); }
+    // A command is waiting for its formula or its picture.
+    bool isPending() const { return pending_.has_value() || drawing_; }
+    // A command's picture is being drawn, beside the GUI thread.
+    bool isDrawing() const { return drawing_; }
 
     // The clipboard or drag content of a formula typeset as `svg`: PNG and SVG; null when the
     // SVG cannot be drawn or is too large to, with the reason in `problem`.
@@ -74,12 +81,17 @@ private:
         QString text;
     };
     void begin(Target target);
-    void sendQueued();
+    void sendNextJob();
+    // Draws the picture off the GUI thread; the next job waits until `done` has run.
+    void draw(const QString& svg, ImageFormat format, std::function<void(const Picture&)> done);
     void finish(const QString& svg, const QString& mathml);
     void refuse(const QString& message);
     void confirm(const QString& text);
     void save(const QString& svg);
-    void dragFormula();
+    bool mayDrag() const;
+    // Starts drawing the shown formula for a drag, when it has not been drawn yet.
+    void prepareDrag();
+    void startDrag();
 
     editor::ExpressionField* field_;
     // The panel's formula view, whose events this filters. Kept rather than asked of the panel,
@@ -87,6 +99,7 @@ private:
     PreviewWidget* view_;
     CopyCheck mayCopy_;
     SaveNameQuery askSaveName_;
+    DragStart startDrag_;
     PreviewClient* client_;
     QAction* copyMathML_;
     QAction* copyImage_;
@@ -95,8 +108,13 @@ private:
     // command chosen meanwhile waits its turn, the newest replacing an older one.
     std::optional<Job> pending_;
     std::optional<Job> queued_;
-    QString shownSvg_; // the preview's formula, for a drag
+    bool drawing_ = false; // the answered job's picture is being drawn
+    QString shownSvg_;     // the preview's formula, for a drag
+    // A press on the formula starts drawing it; a drag begins once the picture is there.
+    QString dragSvg_;
+    std::optional<Picture> dragPicture_;
     std::optional<QPoint> pressedAt_;
+    bool dragWanted_ = false;
 };
 
 } // namespace preview

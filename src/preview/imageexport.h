@@ -30,6 +30,14 @@ inline constexpr int kMaxImageSide = 32767;
 std::optional<QSize> pngSize(QSizeF viewBox);
 
 enum class ImageFormat { Png, Svg, Unknown };
+
+// A formula's picture: the standalone SVG, its PNG when asked for, or why there is none.
+struct Picture {
+    QByteArray svg;
+    QByteArray png;
+    QString problem;
+};
+
 // What a file name asks for, by its extension (any letter case).
 ImageFormat imageFormatOf(QStringView fileName);
 
