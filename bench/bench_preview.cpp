@@ -6,6 +6,7 @@
 // its own, and after the long texts. Prints one JSON object.
 //
 // Usage: bench_preview [RENDERS]   (default 10000 renders for the memory figure)
+#include "latenessprobe.h"
 #include "menus/formulas.h"
 #include "preview/previewclient.h"
 #include "preview/previewpanel.h"
@@ -40,13 +41,6 @@ protected:
     }
 };
 
-// The CPU time the calling thread has used, in ms.
-double threadCpuMs() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
 double percentile(QList<double> values, double p) {
     std::sort(values.begin(), values.end());
     return values.at(std::min(values.size() - 1, qsizetype(p * double(values.size()))));
@@ -62,44 +56,6 @@ long rssKilobytes(qint64 pid) {
     }
     return -1;
 }
-
-// How long the GUI thread leaves an event waiting: a thread of its own posts the time to the GUI
-// thread every millisecond, and the GUI thread notes how late each post is handled. Whatever
-// holds the GUI thread, its own work or another thread or process taking its core, shows.
-class LatenessProbe : public QThread {
-public:
-    LatenessProbe() {
-        clock_.start();
-        start();
-    }
-    ~LatenessProbe() override {
-        quit();
-        wait();
-    }
-    // The longest lateness since the last reset, in ms; on the GUI thread.
-    double longest() const { return longest_; }
-    void reset() { longest_ = 0; }
-
-protected:
-    void run() override {
-        QTimer timer;
-        timer.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            QMetaObject::invokeMethod(
-                qApp,
-                [this, sent = clock_.nsecsElapsed()] {
-                    longest_ = std::max(longest_, double(clock_.nsecsElapsed() - sent) / 1e6);
-                },
-                Qt::QueuedConnection);
-        });
-        timer.start(1);
-        exec();
-    }
-
-private:
-    QElapsedTimer clock_;
-    double longest_ = 0;
-};
 
 // Typesets each of `texts` in turn, waiting for events until the widget has painted it, as the
 // program does. Notes the latency, the longest single step of the GUI thread in its own CPU time

@@ -184,6 +184,32 @@ def preview_table(out, path):
                "length; the helper now answers that question looking at most two children ahead.")
 
 
+def faults_table(out, path):
+    r = json.loads(path.read_text())
+    out.append("\n## Hostile formulas\n")
+    out.append("`build/bench/bench_faults` in the real main window with the preview shown, "
+               "offscreen. Each formula is pasted and previewed, copied as MathML, copied as an "
+               "image and typed after (one more letter, previewed again); message boxes close as "
+               "soon as they show. A probe thread posts the time to the GUI thread every "
+               "millisecond: *waited* is the longest an event waited for the GUI thread, in real "
+               "time (the helper, the export's helper and the picture's drawing share the two "
+               "cores with it); *CPU* is the most CPU time the GUI thread used between two "
+               "events handled, its longest step of its own work. Goal: no GUI-thread step over "
+               "100 ms.\n")
+    out.append("| formula | characters | waited, ms | CPU, ms | longest wait in |")
+    out.append("|---|---|---|---|---|")
+    for case in r["cases"]:
+        stages = case["longest_gui_delay_ms_by_stage"]
+        stage = max(stages, key=stages.get).replace("_", " ")
+        unfinished = f" (unfinished: {', '.join(case['unfinished'])})" if case["unfinished"] else ""
+        formula = case["formula"].replace("|", "\\|")
+        out.append(f"| {formula}{unfinished} | {case['characters']:,} "
+                   f"| {case['longest_gui_delay_ms']:.1f} | {case['longest_gui_step_cpu_ms']:.1f} "
+                   f"| {stage} |")
+    out.append(f"| **all** | | **{r['longest_gui_delay_ms']:.1f}** "
+               f"| **{r['longest_gui_step_cpu_ms']:.1f}** (goal ≤ 100) | |")
+
+
 def main():
     results = Path(sys.argv[1])
     out = ["# Performance", "",
@@ -206,6 +232,8 @@ def main():
     response_tables(out, [results / "response.json", results / "response-paste.json"])
     if (results / "preview.json").exists():
         preview_table(out, results / "preview.json")
+    if (results / "faults.json").exists():
+        faults_table(out, results / "faults.json")
     print("\n".join(out))
 
 

@@ -55,4 +55,7 @@ echo "response" >&2
 echo "live preview (10,000 renders)" >&2
 QT_QPA_PLATFORM=offscreen "$bench/bench_preview" 10000 >"$results/preview.json"
 
+echo "hostile formulas" >&2
+QT_QPA_PLATFORM=offscreen "$bench/bench_faults" >"$results/faults.json"
+
 /usr/bin/python3 "$root/bench/report.py" "$results" | tee "$root/docs/PERFORMANCE.md"

@@ -1,0 +1,221 @@
+// Hostile formulas in the real main window with the preview shown: each is pasted, previewed,
+// copied as MathML and as an image, then typed after. Notes, for each, how long the GUI thread
+// left an event waiting at most (real time, with the helper and the drawing threads sharing the
+// cores) and the most CPU time it used without handling an event (its longest step of work).
+// Message boxes are closed as soon as they show. Prints one JSON object.
+//
+// Usage: bench_faults [PART]   (only the formulas whose name contains PART)
+#include "app/mainwindow.h"
+#include "editor/expressionfield.h"
+#include "latenessprobe.h"
+#include "menus/mainmenubar.h"
+#include "preview/formulaexport.h"
+#include "preview/previewclient.h"
+#include "preview/previewpanel.h"
+#include "preview/previewprotocol.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDeadlineTimer>
+#include <QDialog>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
+
+using namespace formulox;
+
+namespace {
+
+struct Hostile {
+    const char* name;
+    QString text;
+};
+
+QString nested(const QString& open, const QString& middle, const QString& close, int depth) {
+    return open.repeated(depth) + middle + close.repeated(depth);
+}
+
+QList<Hostile> hostileFormulas() {
+    QString matrix = QStringLiteral("\\begin{matrix}");
+    for (int row = 0; row < 60; ++row)
+        matrix += QStringLiteral("a&").repeated(59) + QStringLiteral("a\\\\");
+    matrix += QStringLiteral("\\end{matrix}");
+    return {
+        {"x+ 5,000 times (10,000 characters)", QStringLiteral("x+").repeated(5000)},
+        {"x+ 9,999 times (19,998 characters)", QStringLiteral("x+").repeated(9999)},
+        {"21,000 characters, past the preview's limit", QStringLiteral("x").repeated(21000)},
+        {"10,000 open braces", QStringLiteral("{").repeated(10000)},
+        {"braces nested 5,000 deep",
+         nested(QStringLiteral("{"), QStringLiteral("x"), QStringLiteral("}"), 5000)},
+        {"fractions nested 1,000 deep",
+         nested(QStringLiteral("\\frac{1}{"), QStringLiteral("x"), QStringLiteral("}"), 1000)},
+        {"roots nested 1,000 deep",
+         nested(QStringLiteral("\\sqrt{"), QStringLiteral("x"), QStringLiteral("}"), 1000)},
+        {"powers nested 1,000 deep",
+         nested(QStringLiteral("a^{"), QStringLiteral("x"), QStringLiteral("}"), 1000)},
+        {"subscripts nested 1,000 deep",
+         nested(QStringLiteral("a_{"), QStringLiteral("x"), QStringLiteral("}"), 1000)},
+        {"\\left( \\right) nested 2,000 deep",
+         nested(QStringLiteral("\\left("), QStringLiteral("x"), QStringLiteral("\\right)"), 2000)},
+        {"\\underbrace nested 300 deep", nested(QStringLiteral("\\underbrace{"),
+                                                QStringLiteral("x"), QStringLiteral("}_{n}"), 300)},
+        {"a 60 x 60 matrix", matrix},
+        {"an array of 1,000 columns", QStringLiteral("\\begin{array}{") +
+                                          QStringLiteral("c").repeated(1000) + QStringLiteral("}") +
+                                          QStringLiteral("1&").repeated(999) +
+                                          QStringLiteral("1\\end{array}")},
+        {"5,000 line breaks", QStringLiteral("x\\\\").repeated(5000)},
+        {"\\rule{80em}{80em}: the largest picture", QStringLiteral("\\rule{80em}{80em}")},
+        {"\\rule{300em}{300em}: too large a picture", QStringLiteral("\\rule{300em}{300em}")},
+        {"\\rule{1000em}{1000em}", QStringLiteral("\\rule{1000em}{1000em}")},
+        {"\\rule{999999999em}{999999999em}", QStringLiteral("\\rule{999999999em}{999999999em}")},
+        {"\\hspace{999999em}", QStringLiteral("x\\hspace{999999em}y")},
+        {"\\kern-999999em", QStringLiteral("x\\kern-999999em y")},
+        {"a macro that calls itself", QStringLiteral("\\def\\a{\\a}\\a")},
+        {"a macro that doubles itself", QStringLiteral("\\newcommand{\\b}{\\b\\b}\\b")},
+        {"a colour that is markup", QStringLiteral("\\color{\"><script>}{z}")},
+        {"a NUL character", QStringLiteral("a") + QChar(0) + QStringLiteral("b")},
+        {"a lone surrogate", QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b")},
+        {"5,000 combining accents", QStringLiteral("e") + QString(5000, QChar(0x0301))},
+        {"5,000 emoji", QString::fromUtf16(u"\U0001F600").repeated(5000)},
+        {"10,000 characters of \\text",
+         QStringLiteral("\\text{") + QStringLiteral("word ").repeated(2000) + QStringLiteral("}")},
+        {"10,000 per cent signs", QStringLiteral("%").repeated(10000)},
+        {"\\mathbb{R} 2,000 times", QStringLiteral("\\mathbb{R}").repeated(2000)},
+        {"an operator name of 10,000 letters", QStringLiteral("\\operatorname{") +
+                                                   QStringLiteral("a").repeated(10000) +
+                                                   QStringLiteral("}")},
+        {"an undefined command 2,000 times", QStringLiteral("\\fooo ").repeated(2000)},
+        {"\\overbrace nested 300 deep",
+         nested(QStringLiteral("\\overbrace{"), QStringLiteral("x"), QStringLiteral("}^{n}"), 300)},
+    };
+}
+
+// Waits for events until `done`, or at most `ms`; false when the time ran out.
+template <typename Condition> bool waitFor(Condition done, int ms) {
+    const QDeadlineTimer deadline(ms);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        // Blocks until an event comes (the probe brings one every millisecond), as the
+        // program's loop does; the variant with a time limit never blocks.
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QTemporaryDir settings;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(settings.path()));
+    QApplication app(argc, argv);
+    MainWindow window(new menus::MainMenuBar);
+    window.show();
+    window.preview()->setShown(true);
+    editor::ExpressionField* field = window.Outputfield();
+    field->setFocus();
+    preview::PreviewClient* client = window.preview()->client();
+    preview::FormulaExport* exporter = window.formulaExport();
+
+    // Every request ends in an answer, a TeX error or a state line.
+    int answers = 0;
+    QObject::connect(client, &preview::PreviewClient::rendered, [&] { ++answers; });
+    QObject::connect(client, &preview::PreviewClient::texError, [&] { ++answers; });
+    QObject::connect(client, &preview::PreviewClient::stateChanged, [&](const QString& line) {
+        if (!line.isEmpty())
+            ++answers;
+    });
+    // Message boxes (a refused copy, a picture too large) close as soon as they show.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            dialog->done(0);
+    });
+    closer.start(20);
+
+    const auto awaitPreview = [&](const auto& change) {
+        const int before = answers;
+        change();
+        return waitFor([&] { return answers > before; }, 60000);
+    };
+    if (!awaitPreview([&] { field->setExpression(QStringLiteral("x")); })) {
+        qCritical("the preview did not start");
+        return 1;
+    }
+
+    LatenessProbe steps;
+    const auto settled = [&] { return answers > 0 && !exporter->isPending(); };
+    // A text too long to typeset keeps the state line that says so, and sends nothing new.
+    const auto previewed = [&](const QString& text, int before) {
+        return answers > before ||
+               (text.size() > preview::kMaxPreviewLength && !client->state().isEmpty());
+    };
+    QJsonArray cases;
+    double worstCpu = 0;
+    double worstReal = 0;
+    const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    for (const Hostile& hostile : hostileFormulas()) {
+        if (!QString::fromUtf8(hostile.name).contains(only))
+            continue;
+        field->setExpression(QString());
+        waitFor(settled, 60000);
+        QJsonObject stages;
+        QStringList unfinished;
+        double longestCpu = 0;
+        double longestReal = 0;
+        const auto stage = [&](const char* name, const auto& work, const auto& finished) {
+            steps.reset();
+            const int before = answers;
+            work();
+            if (!waitFor([&] { return finished(before); }, 90000))
+                unfinished << QString::fromLatin1(name);
+            // Work done without returning to the event loop counts once a post is handled.
+            const long handled = steps.handled();
+            waitFor([&] { return steps.handled() > handled; }, 1000);
+            stages[QString::fromLatin1(name)] = steps.longest();
+            longestCpu = std::max(longestCpu, steps.longestCpu());
+            longestReal = std::max(longestReal, steps.longest());
+        };
+        stage(
+            "paste",
+            [&] {
+                auto* data = new QMimeData;
+                data->setText(hostile.text);
+                QGuiApplication::clipboard()->setMimeData(data);
+                QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+            },
+            [&](int before) { return previewed(hostile.text, before); });
+        stage(
+            "copy_mathml", [&] { exporter->copyMathMLAction()->trigger(); },
+            [&](int) { return !exporter->isPending(); });
+        stage(
+            "copy_image", [&] { exporter->copyImageAction()->trigger(); },
+            [&](int) { return !exporter->isPending(); });
+        stage(
+            "keystroke", [&] { QTest::keyClick(field, Qt::Key_Y); },
+            [&](int before) { return previewed(hostile.text, before); });
+        cases.append(QJsonObject{{"formula", QString::fromUtf8(hostile.name)},
+                                 {"characters", hostile.text.size()},
+                                 {"longest_gui_step_cpu_ms", longestCpu},
+                                 {"longest_gui_delay_ms", longestReal},
+                                 {"longest_gui_delay_ms_by_stage", stages},
+                                 {"unfinished", QJsonArray::fromStringList(unfinished)}});
+        worstCpu = std::max(worstCpu, longestCpu);
+        worstReal = std::max(worstReal, longestReal);
+        fprintf(stderr, "%s: %.1f ms CPU, %.1f ms real %s%s\n", hostile.name, longestCpu,
+                longestReal, qPrintable(QJsonDocument(stages).toJson(QJsonDocument::Compact)),
+                qPrintable(unfinished.join(u' ')));
+    }
+    const QJsonObject result{{"cases", cases},
+                             {"longest_gui_step_cpu_ms", worstCpu},
+                             {"longest_gui_delay_ms", worstReal}};
+    printf("%s\n", QJsonDocument(result).toJson(QJsonDocument::Indented).constData());
+    return 0;
+}
