@@ -83,6 +83,13 @@ void TestPreviewCore::placeholdersBecomeSlots_data() {
                                 << QStringLiteral("\\text{a} {\\square}");
     QTest::newRow("math inside text") << QStringLiteral("\\text{a $x^{ \u20DE}$ \u20DE}")
                                       << QStringLiteral("\\text{a $x^{ {\\square}}$ $\\square$}");
+    QTest::newRow("every command MathJax sets as text")
+        << QStringLiteral("\\textup{ \u20DE}\\emph{ \u20DE}\\fbox{ \u20DE}")
+        << QStringLiteral("\\textup{ $\\square$}\\emph{ $\\square$}\\fbox{ $\\square$}");
+    QTest::newRow("a math font is math")
+        << QStringLiteral("\\mathrm{ \u20DE}") << QStringLiteral("\\mathrm{ {\\square}}");
+    QTest::newRow("a comment is passed as it is")
+        << QStringLiteral("x % \\text{ \u20DE") << QStringLiteral("x % \\text{ \u20DE");
     QTest::newRow("lone mark") << QStringLiteral("x\u20DE") << QStringLiteral("x {\\square}");
     QTest::newRow("no mark") << QStringLiteral("v=v_{o}+at") << QStringLiteral("v=v_{o}+at");
 }

@@ -53,6 +53,11 @@ void TestSpelling::scan_data() {
     row("text group: two letters or more", "\\text{a is an apple}", {"is", "an", "apple"});
     row("text-like commands", "\\mathrm{kgg}\\textrm{mm}\\textbf {bold}\\mbox{box}",
         {"kgg", "mm", "bold", "box"});
+    row("every command MathJax sets as text", "\\textup{is}\\hbox{an}\\fbox{of}\\emph{to}",
+        {"is", "an", "of", "to"});
+    row("math fonts are not prose", "\\mathrm{kg}\\mathbf{ab}\\mathit{mol}", {"mol"});
+    row("math inside text", "\\text{an $ab$ or $abc$}", {"an", "or", "abc"});
+    row("comments are not checked", "\\text{50\\% of} valu % a nte", {"of", "valu"});
     row("subscripts and superscripts", "v_{max} + e^{kte} + x_o + v_\\text{rel} + a^b", {});
     row("nested groups keep their mode", "\\text{in {nested} text}\\frac{abc}{x_{a{bcd}}}",
         {"in", "nested", "text", "abc"});

@@ -65,6 +65,10 @@ void TestSpoken::latexAsWords_data() {
                                         << "a less than or equal to b times c";
     QTest::newRow("percent and thin space") << "5\\% \\,"
                                             << "5 percent thin space";
+    QTest::newRow("every command MathJax sets as text")
+        << QString::fromUtf16(u"\\textbf{fast} \\emph{car} \\fbox{ \u20DE}") << "fast car blank";
+    QTest::newRow("a math font") << "\\mathrm{d}x"
+                                 << "d x";
     QTest::newRow("unknown command by its name") << "\\nabla f"
                                                  << "nabla f";
     QTest::newRow("formula") << "\\vec{F} = m\\vec{a}"

@@ -1,15 +1,18 @@
 // Which words of a LaTeX expression are prose, and so worth a spell check.
 //
-// Checked: words inside text groups (\text{...}, \textrm{...}, \mathrm{...} and the like) of
-// two or more letters, and outside them words of three or more letters. Never checked: command
-// names (\frac, \vec, \Delta), single letters, sub- and superscripts (x_{max}, e^{kt}), digits,
-// the placeholder mark, and words that are not all in the Latin script (Greek letters typed
-// directly, mathematical alphanumerics), which an English-language dictionary cannot judge.
+// Checked: words of prose inside text arguments (\text{...}, \textbf{...}, whatever
+// isTextCommand() names) of two or more letters, and outside them words of three or more
+// letters. Never checked: command names (\frac, \vec, \Delta), single letters, sub- and
+// superscripts (x_{max}, e^{kt}), digits, the placeholder mark, comments, and words that are not
+// all in the Latin script (Greek letters typed directly, mathematical alphanumerics), which an
+// English-language dictionary cannot judge.
 //
 // The scan runs one paragraph at a time. A text group may span paragraphs, so each paragraph
-// starts in the state the previous one ended in; states are plain ints so that a syntax
-// highlighter can keep them per block.
+// starts in the state the previous one ended in (the LaTeX tokenizer's); states are plain ints
+// so that a syntax highlighter can keep them per block.
 #pragma once
+
+#include "editor/latextokens.h"
 
 #include <QList>
 #include <QStringView>
@@ -25,7 +28,7 @@ struct WordSpan {
 };
 
 // The state at the start of an expression.
-inline constexpr int kScanStart = 0;
+inline constexpr int kScanStart = kLatexStart;
 
 // The words of `paragraph` to check, given the state the previous paragraph ended in; the
 // state at the end of this paragraph is stored in `state`.

@@ -1,6 +1,7 @@
 #include "editor/spoken.h"
 
 #include "editor/expression.h"
+#include "editor/latextokens.h"
 
 #include <algorithm>
 #include <iterator>
@@ -51,7 +52,7 @@ constexpr QStringView kGreekLetters[] = {
 // Commands of one argument; %1 is the argument read as words.
 constexpr Words kOneArgument[] = {
     {u"vec", u"vector %1"},          {u"hat", u"%1 hat"}, {u"overline", u"%1 bar"},
-    {u"sqrt", u"square root of %1"}, {u"text", u"%1"},    {u"mathrm", u"%1"},
+    {u"sqrt", u"square root of %1"}, {u"mathrm", u"%1"},
 };
 
 // Operators whose subscript and superscript are limits: what each limit is read after.
@@ -73,12 +74,12 @@ constexpr Operator kOperators[] = {
 constexpr Words kPowers[] = {{u"2", u"squared"}, {u"3", u"cubed"}, {u"degrees", u"degrees"}};
 
 // Delimiters after \left and \right.
-struct Delimiter {
+struct DelimiterWords {
     QStringView latex;
     QStringView opening;
     QStringView closing;
 };
-constexpr Delimiter kDelimiters[] = {
+constexpr DelimiterWords kDelimiters[] = {
     {u"(", u"open parenthesis", u"close parenthesis"},
     {u")", u"open parenthesis", u"close parenthesis"},
     {u"[", u"open bracket", u"close bracket"},
@@ -104,7 +105,7 @@ QString spaced(QStringView words) {
 
 class Reader {
 public:
-    explicit Reader(QStringView text) : text_(text) {}
+    explicit Reader(QStringView text) : text_(text), tokens_(latexTokens(text)) {}
 
     QString all() {
         QString out;
@@ -114,43 +115,48 @@ public:
     }
 
 private:
-    bool atEnd() const { return pos_ >= text_.size(); }
-    QChar peek() const { return text_.at(pos_); }
+    bool atEnd() const { return pos_ >= tokens_.size(); }
+    const LatexToken& peek() const { return tokens_.at(pos_); }
+
+    void skipSpace() {
+        while (!atEnd() && peek().kind == TokenKind::Space)
+            ++pos_;
+    }
 
     // One unit: a placeholder mark, a command, a group, a script or a character.
     QString item() {
-        if (text_.sliced(pos_).startsWith(kPlaceholderMark)) {
-            pos_ += kPlaceholderMark.size();
+        const LatexToken& token = peek();
+        if (token.kind == TokenKind::Slot) {
+            ++pos_;
             operator_ = nullptr;
             return QStringLiteral(" blank ");
         }
-        const QChar c = peek();
-        if (c == u'^' || c == u'_')
+        if (token.kind == TokenKind::Superscript || token.kind == TokenKind::Subscript)
             return script();
         operator_ = nullptr;
-        if (c == u'\\')
+        if (token.kind == TokenKind::Command)
             return command();
-        if (c == u'{')
+        if (token.kind == TokenKind::OpenBrace)
             return spaced(group());
         ++pos_;
-        if (c == u'}')
+        if (token.kind == TokenKind::CloseBrace)
             return QStringLiteral(" ");
-        if (c == u'/')
+        const QStringView text = token.text(text_);
+        if (text == u"/")
             return QStringLiteral(" over ");
-        return QString(c);
+        return text.toString();
     }
 
     // A braced group or the single unit that stands for one, read as words.
     QString group() {
-        while (!atEnd() && peek() == u' ')
-            ++pos_;
+        skipSpace();
         if (atEnd())
             return {};
-        if (peek() != u'{')
+        if (peek().kind != TokenKind::OpenBrace)
             return item().simplified();
         ++pos_;
         QString inner;
-        while (!atEnd() && peek() != u'}')
+        while (!atEnd() && peek().kind != TokenKind::CloseBrace)
             inner += item();
         if (!atEnd())
             ++pos_;
@@ -158,7 +164,7 @@ private:
     }
 
     QString script() {
-        const bool upper = peek() == u'^';
+        const bool upper = peek().kind == TokenKind::Superscript;
         const Operator* owner = operator_;
         ++pos_;
         const QString argument = group();
@@ -176,15 +182,11 @@ private:
     }
 
     QString command() {
-        ++pos_; // the backslash
-        if (atEnd())
+        const QStringView name = tokens_.at(pos_++).commandName(text_);
+        if (name.isEmpty())
             return QStringLiteral("\\");
-        if (!peek().isLetter())
-            return escaped(text_.at(pos_++));
-        const qsizetype start = pos_;
-        while (!atEnd() && peek().isLetter())
-            ++pos_;
-        const QStringView name = text_.sliced(start, pos_ - start);
+        if (!name.front().isLetter())
+            return escaped(name.front());
         if (name == u"frac") {
             const QString numerator = group();
             const QString denominator = group();
@@ -192,6 +194,9 @@ private:
         }
         if (name == u"left" || name == u"right")
             return delimiter(name == u"left");
+        // Prose is read as it is.
+        if (isTextCommand(name))
+            return spaced(group());
         if (const Words* row = findCommand(kOneArgument, name))
             return spaced(row->words.toString().arg(group()));
         if (const Operator* row = findCommand(kOperators, name)) {
@@ -227,11 +232,13 @@ private:
     }
 
     QString delimiter(bool opening) {
-        while (!atEnd() && peek() == u' ')
-            ++pos_;
-        for (const Delimiter& row : kDelimiters) {
-            if (text_.sliced(pos_).startsWith(row.latex)) {
-                pos_ += row.latex.size();
+        skipSpace();
+        if (atEnd() || !peek().has(Delimiter))
+            return QStringLiteral(" ");
+        const QStringView latex = peek().text(text_);
+        for (const DelimiterWords& row : kDelimiters) {
+            if (latex == row.latex) {
+                ++pos_;
                 return spaced(opening ? row.opening : row.closing);
             }
         }
@@ -239,6 +246,7 @@ private:
     }
 
     QStringView text_;
+    QList<LatexToken> tokens_;
     qsizetype pos_ = 0;
     // The operator whose limits may follow, if any.
     const Operator* operator_ = nullptr;

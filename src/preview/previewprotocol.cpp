@@ -1,25 +1,16 @@
 #include "preview/previewprotocol.h"
 
 #include "editor/expression.h"
+#include "editor/latextokens.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <algorithm>
 
 namespace formulox::preview {
 namespace {
 
 // The enclosing square of the placeholder mark; also taken alone, without its space.
 constexpr QChar kEnclosingSquare = editor::kPlaceholderMark[1];
-
-// Macros whose braced argument is text rather than math.
-bool opensText(QStringView macro) {
-    static constexpr QStringView kTextMacros[] = {u"text",   u"textrm", u"textit",
-                                                  u"textbf", u"textsf", u"texttt",
-                                                  u"mbox",   u"hbox",   u"textnormal"};
-    return std::find(std::begin(kTextMacros), std::end(kTextMacros), macro) !=
-           std::end(kTextMacros);
-}
 
 } // namespace
 
@@ -75,51 +66,17 @@ qsizetype unreadableCharacter(QStringView expression) {
 QString withVisibleSlots(QStringView expression) {
     QString tex;
     tex.reserve(expression.size() + 16);
-    // One entry per open group: 'm' a math brace group, 't' a text brace group, '$' math
-    // inside text.
-    QList<char> groups;
-    bool textNext = false; // the next brace opens the argument of a text macro
-    qsizetype i = 0;
-    const auto inText = [&groups] { return !groups.isEmpty() && groups.last() == 't'; };
-    while (i < expression.size()) {
-        const QChar c = expression[i];
-        if (c == u'\\') {
-            qsizetype end = i + 1;
-            while (end < expression.size() && expression[end].isLetter())
-                ++end;
-            if (end == i + 1 && end < expression.size())
-                ++end; // a control symbol such as \{ or \$
-            const QStringView macro = expression.sliced(i + 1, end - i - 1);
-            textNext = opensText(macro);
-            tex += expression.sliced(i, end - i);
-            i = end;
+    for (const editor::LatexToken& token : editor::latexTokens(expression)) {
+        const QStringView text = token.text(expression);
+        const bool slot = token.kind == editor::TokenKind::Slot ||
+                          (token.kind == editor::TokenKind::Symbol && text == kEnclosingSquare);
+        if (!slot) {
+            tex += text;
             continue;
         }
-        const bool slot = c == kEnclosingSquare || (c == u' ' && i + 1 < expression.size() &&
-                                                    expression[i + 1] == kEnclosingSquare);
-        if (slot) {
-            // The slot keeps the mark's space, so the text around it reads as before.
-            tex += inText() ? QStringLiteral(" $\\square$") : QStringLiteral(" {\\square}");
-            i += c == u' ' ? 2 : 1;
-            textNext = false;
-            continue;
-        }
-        if (c == u'{') {
-            groups.append(textNext || inText() ? 't' : 'm');
-        } else if (c == u'}') {
-            while (!groups.isEmpty() && groups.last() == '$')
-                groups.removeLast();
-            if (!groups.isEmpty())
-                groups.removeLast();
-        } else if (c == u'$' && inText()) {
-            groups.append('$');
-        } else if (c == u'$' && !groups.isEmpty() && groups.last() == '$') {
-            groups.removeLast();
-        }
-        if (!c.isSpace())
-            textNext = false;
-        tex += c;
-        ++i;
+        // The slot keeps the mark's space, so the text around it reads as before.
+        tex += token.has(editor::InText) ? QStringLiteral(" $\\square$")
+                                         : QStringLiteral(" {\\square}");
     }
     return tex;
 }
