@@ -1,6 +1,6 @@
 // Blanks in the real main window on the offscreen platform: Next Blank and Previous Blank from
-// the field and from a palette button, what they announce and leave alone, and their context
-// menu entries.
+// the field and from a palette button, what they announce and leave alone, their context menu
+// entries, and clicks on a drawn blank.
 #include "app/placeholdercommands.h"
 #include "app/statuslabel.h"
 #include "windowfixture.h"
@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QTextCursor>
 
 using namespace formulox;
 using formulox::testing::click;
@@ -19,6 +20,27 @@ namespace {
 // Blanks at 6 and 10; 13 units long.
 const QString kFraction = QString::fromUtf16(u"\\frac{ \u20DE}{ \u20DE}");
 
+// The box the caret spans across the two units of the blank at `start`, as tall as the caret.
+QRect caretBoxOf(const editor::ExpressionField& field, qsizetype start) {
+    QTextCursor cursor(field.document());
+    cursor.setPosition(int(start));
+    const QRect before = field.cursorRect(cursor);
+    cursor.setPosition(int(start + 2));
+    const QRect after = field.cursorRect(cursor);
+    return QRect(before.center().x(), before.top(), after.center().x() - before.center().x(),
+                 before.height());
+}
+
+// The point at fractions `across` and `down` of the box.
+QPoint pointIn(const QRect& box, double across, double down) {
+    return QPoint(box.left() + qRound(across * box.width()),
+                  box.top() + qRound(down * box.height()));
+}
+
+QString selectedText(const editor::ExpressionField& field) {
+    return field.expression().sliced(field.selectionStart(), field.selectionLength());
+}
+
 } // namespace
 
 class TestBlanks : public QObject {
@@ -28,6 +50,11 @@ private slots:
     void moves();
     void fractionFilledFromTheKeyboard();
     void contextMenuOffersTheMoves();
+    void clicksOnABlankSelectIt_data();
+    void clicksOnABlankSelectIt();
+    void clicksElsewhereAsUsual_data();
+    void clicksElsewhereAsUsual();
+    void dragFromOffABlankSelects();
 };
 
 void TestBlanks::moves_data() {
@@ -140,6 +167,100 @@ void TestBlanks::contextMenuOffersTheMoves() {
     QCOMPARE(field->selectionStart(), 10);
     QCOMPARE(field->selectionLength(), 2);
     QCOMPARE(window->Announcer()->spoken(), QStringLiteral("Blank 2 of 2"));
+}
+
+void TestBlanks::clicksOnABlankSelectIt_data() {
+    QTest::addColumn<int>("blank");
+    QTest::addColumn<double>("across");
+    QTest::addColumn<double>("down");
+    QTest::addColumn<bool>("doubleClick");
+    QTest::addColumn<QString>("typed");
+
+    const QString filled[] = {QString::fromUtf16(u"\\frac{x}{ \u20DE}"),
+                              QString::fromUtf16(u"\\frac{ \u20DE}{x}")};
+    const int starts[] = {6, 10};
+    for (int i = 0; i < 2; ++i) {
+        for (const double across : {0.1, 0.5, 0.9}) {
+            for (const double down : {0.2, 0.8}) {
+                for (const bool doubleClick : {false, true}) {
+                    QTest::addRow("%s at %d, %.1f across, %.1f down",
+                                  doubleClick ? "double-click" : "click", starts[i], across, down)
+                        << starts[i] << across << down << doubleClick << filled[i];
+                }
+            }
+        }
+    }
+}
+
+void TestBlanks::clicksOnABlankSelectIt() {
+    QFETCH(int, blank);
+    QFETCH(double, across);
+    QFETCH(double, down);
+    QFETCH(bool, doubleClick);
+    QFETCH(QString, typed);
+
+    auto window = openWindow();
+    auto* field = window->Outputfield();
+    field->setFocus();
+    window->MainTextProcess(kFraction);
+    const QPoint point = pointIn(caretBoxOf(*field, blank), across, down);
+    if (doubleClick)
+        QTest::mouseDClick(field->viewport(), Qt::LeftButton, {}, point);
+    else
+        QTest::mouseClick(field->viewport(), Qt::LeftButton, {}, point);
+    QCOMPARE(field->selectionStart(), blank);
+    QCOMPARE(field->selectionLength(), 2);
+    typeText(field, QStringLiteral("x"));
+    QCOMPARE(field->expression(), typed);
+}
+
+void TestBlanks::clicksElsewhereAsUsual_data() {
+    QTest::addColumn<int>("position");
+    QTest::addColumn<bool>("doubleClick");
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<int>("caret");
+
+    // A position's caret box: a click at its left half puts the caret there.
+    QTest::newRow("click on the f of frac") << 1 << false << "" << 1;
+    QTest::newRow("double-click on frac") << 2 << true << "frac" << 5;
+    QTest::newRow("click after the text") << 13 << false << "" << 13;
+}
+
+void TestBlanks::clicksElsewhereAsUsual() {
+    QFETCH(int, position);
+    QFETCH(bool, doubleClick);
+    QFETCH(QString, selected);
+    QFETCH(int, caret);
+
+    auto window = openWindow();
+    auto* field = window->Outputfield();
+    field->setFocus();
+    window->MainTextProcess(kFraction);
+    QTextCursor cursor(field->document());
+    cursor.setPosition(position);
+    const QPoint point = field->cursorRect(cursor).center() + QPoint(1, 0);
+    if (doubleClick)
+        QTest::mouseDClick(field->viewport(), Qt::LeftButton, {}, point);
+    else
+        QTest::mouseClick(field->viewport(), Qt::LeftButton, {}, point);
+    QCOMPARE(selectedText(*field), selected);
+    QCOMPARE(field->textCursor().position(), caret);
+}
+
+void TestBlanks::dragFromOffABlankSelects() {
+    auto window = openWindow();
+    auto* field = window->Outputfield();
+    field->setFocus();
+    window->MainTextProcess(kFraction);
+    QTextCursor cursor(field->document());
+    cursor.setPosition(1);
+    const QPoint from = field->cursorRect(cursor).center() + QPoint(1, 0);
+    const QPoint to(field->viewport()->width() - 4, from.y());
+    QTest::mousePress(field->viewport(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(field->viewport(), to);
+    QTest::mouseRelease(field->viewport(), Qt::LeftButton, {}, to);
+    QCOMPARE(field->selectionStart(), 1);
+    QCOMPARE(field->selectionLength(), 12);
 }
 
 QTEST_MAIN(TestBlanks)
