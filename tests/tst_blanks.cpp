@@ -31,14 +31,30 @@ QRect caretBoxOf(const editor::ExpressionField& field, qsizetype start) {
                  before.height());
 }
 
+// The box the square of the blank at `start` is drawn in: the pixels that change when the square
+// is taken out of the text. The field loses the focus meanwhile, so no caret is drawn.
+QRect drawnBoxOf(editor::ExpressionField& field, qsizetype start) {
+    const QString text = field.expression();
+    field.clearFocus();
+    const QImage with = field.viewport()->grab().toImage();
+    field.setExpression(QString(text).remove(start + 1, 1));
+    const QImage without = field.viewport()->grab().toImage();
+    field.setExpression(text);
+    field.setFocus();
+    QRect box;
+    for (int y = 0; y < with.height(); ++y) {
+        for (int x = 0; x < with.width(); ++x) {
+            if (with.pixel(x, y) != without.pixel(x, y))
+                box |= QRect(x, y, 1, 1);
+        }
+    }
+    return box;
+}
+
 // The point at fractions `across` and `down` of the box.
 QPoint pointIn(const QRect& box, double across, double down) {
     return QPoint(box.left() + qRound(across * box.width()),
                   box.top() + qRound(down * box.height()));
-}
-
-QString selectedText(const editor::ExpressionField& field) {
-    return field.expression().sliced(field.selectionStart(), field.selectionLength());
 }
 
 } // namespace
@@ -171,6 +187,7 @@ void TestBlanks::contextMenuOffersTheMoves() {
 
 void TestBlanks::clicksOnABlankSelectIt_data() {
     QTest::addColumn<int>("blank");
+    QTest::addColumn<bool>("square");
     QTest::addColumn<double>("across");
     QTest::addColumn<double>("down");
     QTest::addColumn<bool>("doubleClick");
@@ -179,13 +196,18 @@ void TestBlanks::clicksOnABlankSelectIt_data() {
     const QString filled[] = {QString::fromUtf16(u"\\frac{x}{ \u20DE}"),
                               QString::fromUtf16(u"\\frac{ \u20DE}{x}")};
     const int starts[] = {6, 10};
+    // Across the caret's span of the blank, and across the square drawn around it, which is
+    // wider and reaches over the brace before it.
     for (int i = 0; i < 2; ++i) {
-        for (const double across : {0.1, 0.5, 0.9}) {
-            for (const double down : {0.2, 0.8}) {
-                for (const bool doubleClick : {false, true}) {
-                    QTest::addRow("%s at %d, %.1f across, %.1f down",
-                                  doubleClick ? "double-click" : "click", starts[i], across, down)
-                        << starts[i] << across << down << doubleClick << filled[i];
+        for (const bool square : {false, true}) {
+            for (const double across : {0.1, 0.5, 0.9}) {
+                for (const double down : {0.2, 0.8}) {
+                    for (const bool doubleClick : {false, true}) {
+                        QTest::addRow("%s at %d, %.1f across, %.1f down the %s",
+                                      doubleClick ? "double-click" : "click", starts[i], across,
+                                      down, square ? "square" : "caret span")
+                            << starts[i] << square << across << down << doubleClick << filled[i];
+                    }
                 }
             }
         }
@@ -194,6 +216,7 @@ void TestBlanks::clicksOnABlankSelectIt_data() {
 
 void TestBlanks::clicksOnABlankSelectIt() {
     QFETCH(int, blank);
+    QFETCH(bool, square);
     QFETCH(double, across);
     QFETCH(double, down);
     QFETCH(bool, doubleClick);
@@ -203,7 +226,9 @@ void TestBlanks::clicksOnABlankSelectIt() {
     auto* field = window->Outputfield();
     field->setFocus();
     window->MainTextProcess(kFraction);
-    const QPoint point = pointIn(caretBoxOf(*field, blank), across, down);
+    const QRect box = square ? drawnBoxOf(*field, blank) : caretBoxOf(*field, blank);
+    QVERIFY(!box.isEmpty());
+    const QPoint point = pointIn(box, across, down);
     if (doubleClick)
         QTest::mouseDClick(field->viewport(), Qt::LeftButton, {}, point);
     else
@@ -216,35 +241,53 @@ void TestBlanks::clicksOnABlankSelectIt() {
 
 void TestBlanks::clicksElsewhereAsUsual_data() {
     QTest::addColumn<int>("position");
+    QTest::addColumn<int>("linesDown");
+    QTest::addColumn<bool>("shift");
     QTest::addColumn<bool>("doubleClick");
-    QTest::addColumn<QString>("selected");
+    QTest::addColumn<int>("anchor");
+    // -1: wherever the layout's own hit test puts it.
     QTest::addColumn<int>("caret");
 
-    // A position's caret box: a click at its left half puts the caret there.
-    QTest::newRow("click on the f of frac") << 1 << false << "" << 1;
-    QTest::newRow("double-click on frac") << 2 << true << "frac" << 5;
-    QTest::newRow("click after the text") << 13 << false << "" << 13;
+    // The text is the fraction, then, after a line break inside the paragraph (13), "x" (14) on
+    // the next line of the same layout; each click is just right of the caret position named,
+    // `linesDown` lines lower.
+    QTest::newRow("click on the f of frac") << 1 << 0 << false << false << 1 << 1;
+    QTest::newRow("double-click on frac") << 2 << 0 << false << true << 1 << 5;
+    QTest::newRow("click after the first line") << 13 << 0 << false << false << 13 << 13;
+    QTest::newRow("click under a blank, past the x") << 6 << 1 << false << false << 15 << 15;
+    QTest::newRow("double-click under a blank selects the x")
+        << 10 << 1 << false << true << 14 << 15;
+    QTest::newRow("shift-click on the f extends the selection")
+        << 1 << 0 << true << false << 0 << 1;
+    QTest::newRow("shift-click on a blank extends the selection")
+        << 10 << 0 << true << false << 0 << -1;
 }
 
 void TestBlanks::clicksElsewhereAsUsual() {
     QFETCH(int, position);
+    QFETCH(int, linesDown);
+    QFETCH(bool, shift);
     QFETCH(bool, doubleClick);
-    QFETCH(QString, selected);
+    QFETCH(int, anchor);
     QFETCH(int, caret);
 
     auto window = openWindow();
     auto* field = window->Outputfield();
     field->setFocus();
-    window->MainTextProcess(kFraction);
+    window->MainTextProcess(kFraction + QString::fromUtf16(u"\u2028x"));
+    field->setSelection(0, 0);
     QTextCursor cursor(field->document());
     cursor.setPosition(position);
-    const QPoint point = field->cursorRect(cursor).center() + QPoint(1, 0);
+    const QRect box = field->cursorRect(cursor);
+    const QPoint point = box.center() + QPoint(1, linesDown * box.height());
+    const Qt::KeyboardModifiers modifiers = shift ? Qt::ShiftModifier : Qt::NoModifier;
     if (doubleClick)
-        QTest::mouseDClick(field->viewport(), Qt::LeftButton, {}, point);
+        QTest::mouseDClick(field->viewport(), Qt::LeftButton, modifiers, point);
     else
-        QTest::mouseClick(field->viewport(), Qt::LeftButton, {}, point);
-    QCOMPARE(selectedText(*field), selected);
-    QCOMPARE(field->textCursor().position(), caret);
+        QTest::mouseClick(field->viewport(), Qt::LeftButton, modifiers, point);
+    QCOMPARE(field->textCursor().anchor(), anchor);
+    if (caret >= 0)
+        QCOMPARE(field->textCursor().position(), caret);
 }
 
 void TestBlanks::dragFromOffABlankSelects() {
