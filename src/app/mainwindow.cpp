@@ -2,6 +2,7 @@
 
 #include "about/aboutwindow.h"
 #include "app/fieldfocus.h"
+#include "app/placeholdercommands.h"
 #include "app/statuslabel.h"
 #include "editor/expressionfield.h"
 #include "editor/spoken.h"
@@ -123,6 +124,9 @@ void MainWindow::CreateControls() {
         announcer_->announce(editor::announce::inserted(spoken));
     });
     palette_->setFocusOrder(content);
+    // F4 and Shift+F4 go from blank to blank; they come first among the field's added commands.
+    placeholders_ = new PlaceholderCommands(
+        outputfield_, this, [this](const QString& words) { announcer_->announce(words); });
     // The live preview lives in the gap between the keypad and the tab panel.
     const preview::HelperLocation helper = preview::PreviewPanel::defaultLocation();
     preview_ = new preview::PreviewPanel(content, outputfield_, helper);

@@ -20,6 +20,7 @@
 //   - palette::PalettePanel builds the palette and reports each press as a snippet;
 //   - layout::Anchors keeps every control at its design box as the window resizes;
 //   - FieldFocus brings the keyboard focus back to the field (Escape on a button, Ctrl+L);
+//   - PlaceholderCommands selects the next or previous blank (F4, Shift+F4);
 //   - the menu bar reports each chosen item by name; the window routes it to the command bound
 //     under that name (menus::CommandRouter), the Edit menu's text commands included
 //     (menus/fieldcommands.h).
@@ -53,6 +54,7 @@ class FormulaExport;
 class PreviewPanel;
 } // namespace preview
 
+class PlaceholderCommands;
 class StatusLabel;
 
 class MainWindow : public QMainWindow {
@@ -72,6 +74,7 @@ public:
     QPushButton* Button32() const { return button32_; }
     preview::PreviewPanel* preview() const { return preview_; }
     preview::FormulaExport* formulaExport() const { return export_; }
+    PlaceholderCommands* placeholderCommands() const { return placeholders_; }
     // Any control by its name.
     template <typename T = QWidget> T* control(const QString& name) const {
         return findChild<T*>(name);
@@ -139,6 +142,7 @@ private:
     palette::PalettePanel* palette_ = nullptr;
     preview::PreviewPanel* preview_ = nullptr;
     preview::FormulaExport* export_ = nullptr;
+    PlaceholderCommands* placeholders_ = nullptr;
 };
 
 } // namespace formulox

@@ -2,22 +2,27 @@
 
 #include "editor/expression.h"
 #include "editor/pastedcontent.h"
+#include "editor/placeholders.h"
 #include "editor/spellchecker.h"
 #include "editor/spellhighlighter.h"
 
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDropEvent>
+#include <QGlyphRun>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QScopedValueRollback>
+#include <QScrollBar>
 #include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QTimer>
 
 namespace formulox::editor {
@@ -267,6 +272,63 @@ void ExpressionField::setSelection(qsizetype start, qsizetype length) {
     cursor.setPosition(int(start));
     cursor.setPosition(int(start + length), QTextCursor::KeepAnchor);
     setTextCursor(cursor);
+}
+
+std::optional<qsizetype> ExpressionField::placeholderAt(const QPointF& point) const {
+    const QPointF scrolled(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    const QTextBlock block = cursorForPosition(point.toPoint()).block();
+    const QTextLayout* layout = block.layout();
+    const QPointF inLayout = point + scrolled - layout->position();
+    for (int i = 0; i < layout->lineCount(); ++i) {
+        const QTextLine line = layout->lineAt(i);
+        if (inLayout.y() < line.y() || inLayout.y() >= line.y() + line.height())
+            continue;
+        const qsizetype lineStart = block.position() + line.textStart();
+        for (const qsizetype start :
+             placeholdersWithin(shown_, lineStart, lineStart + line.textLength())) {
+            // The caret's span of the mark, its line's height, and whatever its square draws
+            // beyond that: the square is wider than the space it encloses.
+            const int inBlock = int(start - block.position());
+            const int length = int(kPlaceholderMark.size());
+            const qreal before = line.cursorToX(inBlock);
+            const qreal after = line.cursorToX(inBlock + length);
+            QRectF box(QPointF(std::min(before, after), line.y()),
+                       QPointF(std::max(before, after), line.y() + line.height()));
+            for (const QGlyphRun& run : line.glyphRuns(inBlock, length)) {
+                const QList<quint32> glyphs = run.glyphIndexes();
+                const QList<QPointF> origins = run.positions();
+                for (qsizetype g = 0; g < glyphs.size() && g < origins.size(); ++g)
+                    box |= run.rawFont().boundingRect(glyphs[g]).translated(origins[g]);
+            }
+            if (box.contains(inLayout))
+                return start;
+        }
+    }
+    return std::nullopt;
+}
+
+bool ExpressionField::selectPlaceholderClicked(const QMouseEvent& event) {
+    if (event.button() != Qt::LeftButton || event.modifiers() != Qt::NoModifier)
+        return false;
+    const std::optional<qsizetype> start = placeholderAt(event.position());
+    if (!start)
+        return false;
+    setSelection(*start, kPlaceholderMark.size());
+    return true;
+}
+
+void ExpressionField::mousePressEvent(QMouseEvent* event) {
+    if (selectPlaceholderClicked(*event))
+        event->accept();
+    else
+        QTextEdit::mousePressEvent(event);
+}
+
+void ExpressionField::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (selectPlaceholderClicked(*event))
+        event->accept();
+    else
+        QTextEdit::mouseDoubleClickEvent(event);
 }
 
 void ExpressionField::keyPressEvent(QKeyEvent* event) {

@@ -16,6 +16,10 @@
 //
 // With a spell checker, misspelled prose is underlined as the user types and the context menu
 // offers replacements; the underline is display only.
+//
+// A click or a double-click with the left button on the box a placeholder mark is drawn in
+// selects the whole mark, its space and U+20DE, so typing fills it in; anywhere else a click
+// places the caret, selects a word or starts a drag as usual.
 #pragma once
 
 #include "editor/editorsession.h"
@@ -78,6 +82,8 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -94,6 +100,11 @@ private:
     bool takeChange(int from, int removed, int added);
     // Tells the user why a paste or a drop inserted nothing.
     void refuse(const QString& message);
+    // The start of the placeholder mark drawn at `point` (viewport coordinates): in the box
+    // from the caret before it to the caret after it, its line's height, or on its square.
+    std::optional<qsizetype> placeholderAt(const QPointF& point) const;
+    // Selects the placeholder mark under a plain left click; false when the click is elsewhere.
+    bool selectPlaceholderClicked(const QMouseEvent& event);
 
     QString shown_; // the text as of the last edit
     bool dictionaryPending_ = false;

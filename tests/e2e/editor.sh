@@ -12,6 +12,8 @@ BUTTON_FRACTION="48 212" # keypad fraction with two blanks
 BUTTON_ALPHA="439 369"   # "Math and Greek" page, shown at start
 TAB_CALCULUS="178 315"
 BUTTON_INFINITY="192 364" # "Calculus" page
+# The fraction's first blank, alone in the field: the middle of the space its square encloses.
+FIRST_BLANK="68 25"
 
 echo "typed text is copied exactly"
 start_app "$1"
@@ -61,6 +63,26 @@ close_box "$DIALOG"
 # made after the box closed is on the clipboard by then.
 focus_field "$FIELD"
 expect_clipboard_unchanged 'sentinel' "after the message box closed"
+
+echo "F4 selects each blank of a fraction in turn; typing fills it"
+press ctrl+d
+click_at "$BUTTON_FRACTION"
+press F4
+type_text 'a'
+press F4
+type_text 'b'
+press ctrl+s
+expect_clipboard '\frac{a}{b}'
+
+echo "a double-click on a blank selects it; Shift+F4 goes around to the last one"
+press ctrl+d
+click_at "$BUTTON_FRACTION"
+double_click_at "$FIRST_BLANK"
+type_text 'x'
+press shift+F4
+type_text 'y'
+press ctrl+s
+expect_clipboard '\frac{x}{y}'
 
 echo "closing the main window ends the process with status 0"
 close_app_expect_success

@@ -129,6 +129,13 @@ click_at() {
     xdotool mousemove $((ORIGIN_X + x)) $((ORIGIN_Y + y)) click 1
 }
 
+# Double-clicks the point "x y" of the content area, as click_at does.
+double_click_at() {
+    local x y
+    read -r x y <<<"$1"
+    xdotool mousemove $((ORIGIN_X + x)) $((ORIGIN_Y + y)) click --repeat 2 1
+}
+
 # Clicks the expression field at "x y" and waits until the main window holds the focus. When
 # the focus was elsewhere (at start, after a message box) the application takes it while
 # handling the click, so by then it has handled everything before the click as well.

@@ -1,0 +1,46 @@
+#include "app/placeholdercommands.h"
+
+#include "editor/expression.h"
+#include "editor/expressionfield.h"
+#include "editor/placeholders.h"
+
+#include <QAction>
+#include <QWidget>
+
+namespace formulox {
+
+PlaceholderCommands::PlaceholderCommands(editor::ExpressionField* field, QWidget* window,
+                                         Announce announce)
+    : QObject(window), field_(field), announce_(std::move(announce)),
+      next_(new QAction(tr("Next Blank"), this)),
+      previous_(new QAction(tr("Previous Blank"), this)) {
+    const std::pair<QAction*, QKeySequence> shortcuts[] = {
+        {next_, QKeySequence(Qt::Key_F4)}, {previous_, QKeySequence(Qt::SHIFT | Qt::Key_F4)}};
+    for (const auto& [action, keys] : shortcuts) {
+        action->setShortcut(keys);
+        // The whole window: from a palette button too, so the next blank follows a press.
+        action->setShortcutContext(Qt::WindowShortcut);
+        window->addAction(action);
+        field->addContextAction(action);
+    }
+    connect(next_, &QAction::triggered, this, [this] { move(true); });
+    connect(previous_, &QAction::triggered, this, [this] { move(false); });
+}
+
+void PlaceholderCommands::move(bool forward) {
+    const QString text = field_->expression();
+    const qsizetype start = field_->selectionStart();
+    const qsizetype end = start + field_->selectionLength();
+    const std::optional<editor::PlaceholderAt> reached =
+        forward ? editor::nextPlaceholder(text, start, end)
+                : editor::previousPlaceholder(text, start, end);
+    if (!reached) {
+        announce_(editor::announce::noBlankLeft());
+        return;
+    }
+    field_->setSelection(reached->start, editor::kPlaceholderMark.size());
+    field_->setFocus(Qt::ShortcutFocusReason);
+    announce_(editor::announce::blankSelected(*reached));
+}
+
+} // namespace formulox

@@ -1,0 +1,40 @@
+// Next Blank (F4) and Previous Blank (Shift+F4): select the placeholder mark after or before the
+// field's selection, going around the end of the text, from anywhere in the window, so a palette
+// button's blanks can be filled in one after the other from the keyboard. The focus goes to the
+// field with the mark selected. A move changes the selection only, never the text, so it makes
+// no edit and no history entry. Both commands sit in the field's context menu; each says where
+// it went ("Blank 1 of 2") or that there is no mark ("No blank left").
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <functional>
+
+class QAction;
+class QWidget;
+
+namespace formulox {
+namespace editor {
+class ExpressionField;
+}
+
+class PlaceholderCommands : public QObject {
+public:
+    using Announce = std::function<void(const QString&)>;
+
+    // Installs the shortcuts on `window`; the commands live as long as the window.
+    PlaceholderCommands(editor::ExpressionField* field, QWidget* window, Announce announce);
+
+    QAction* nextAction() const { return next_; }
+    QAction* previousAction() const { return previous_; }
+
+private:
+    void move(bool forward);
+
+    editor::ExpressionField* field_;
+    Announce announce_;
+    QAction* next_;
+    QAction* previous_;
+};
+
+} // namespace formulox
