@@ -208,6 +208,15 @@ def faults_table(out, path):
                    f"| {stage} |")
     out.append(f"| **all** | | **{r['longest_gui_delay_ms']:.1f}** "
                f"| **{r['longest_gui_step_cpu_ms']:.1f}** (goal ≤ 100) | |")
+    out.append("\nWhere the longest steps go: Qt's own layout of one long paragraph in the field, "
+               "not Formulox's work. 5,000 combining accents on one letter are one cluster that "
+               "HarfBuzz shapes anew on every keystroke (`perf`: the GUI thread's time is nearly "
+               "all in `libharfbuzz`); a single line of 20,000 characters costs 40–55 ms a paste "
+               "or keystroke the same way. Typesetting runs in the helper, decoding its answer "
+               "and drawing the preview on threads of their own, and the pictures for Copy as "
+               "Image, Save Image and a drag on the thread pool, so a picture of the largest "
+               "size allowed (`\\rule{80em}{80em}`, 14.7 megapixels) holds the GUI thread for "
+               "about a millisecond.")
 
 
 def main():
