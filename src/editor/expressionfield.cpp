@@ -103,7 +103,8 @@ Pasted pastedTextOf(const QMimeData& source, qsizetype room) {
     return {std::move(text), QString()};
 }
 
-ExpressionField::ExpressionField(QWidget* parent) : QTextEdit(parent) {
+ExpressionField::ExpressionField(QWidget* parent)
+    : QTextEdit(parent), clipboardOwner_(new ClipboardOwnerProbe(this)) {
     setDocument(new InertDocument(this));
     // Highlighting marks the document dirty (textChanged) without changing any character, and
     // an edit may put back the very characters it took away: only a different text counts.
@@ -350,10 +351,30 @@ bool ExpressionField::canInsertFromMimeData(const QMimeData* source) const {
 }
 
 void ExpressionField::insertFromMimeData(const QMimeData* source) {
+    if (droppedText_ || !formatsNeedAskingAnotherProgram(*source)) {
+        insertPasted(*source);
+        return;
+    }
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    const QClipboard::Mode mode = source == clipboard->mimeData(QClipboard::Selection)
+                                      ? QClipboard::Selection
+                                      : QClipboard::Clipboard;
+    clipboardOwner_->ask(mode, [this, mode](bool answered) {
+        if (!answered) {
+            refuse(tr("The program that holds the clipboard does not answer: nothing was "
+                      "pasted"));
+            return;
+        }
+        if (const QMimeData* offered = QGuiApplication::clipboard()->mimeData(mode))
+            insertPasted(*offered);
+    });
+}
+
+void ExpressionField::insertPasted(const QMimeData& source) {
     const qsizetype length = document()->characterCount() - 1;
     const Pasted pasted = droppedText_
                               ? Pasted{*std::exchange(droppedText_, std::nullopt), QString()}
-                              : pastedTextOf(*source, roomFor(length, selectionLength()));
+                              : pastedTextOf(source, roomFor(length, selectionLength()));
     if (!pasted.refusal.isEmpty()) {
         refuse(pasted.refusal);
         return;

@@ -9,7 +9,9 @@
 // tables or other objects that would take up positions without being text, and nothing ever
 // loaded from a file or the network on the content's behalf). Content that would make the
 // expression longer than kMaximumLength, or markup too large or deep to read, is refused with
-// a message, and the field stays as it was.
+// a message, and the field stays as it was. A paste from another program first makes sure that
+// program answers, without holding up the window; one that does not answer within a few
+// seconds is reported and nothing is pasted.
 //
 // Every change of the text made otherwise than by a key (a paste or drop with the mouse, an
 // Edit menu command, a spelling replacement) is reported by editedWithoutKeys().
@@ -22,6 +24,7 @@
 // places the caret, selects a word or starts a drag as usual.
 #pragma once
 
+#include "editor/clipboardowner.h"
 #include "editor/editorsession.h"
 
 #include <QTextEdit>
@@ -100,6 +103,8 @@ private:
     bool takeChange(int from, int removed, int added);
     // Tells the user why a paste or a drop inserted nothing.
     void refuse(const QString& message);
+    // Inserts what `source` offers in place of the selection, or says why it does not.
+    void insertPasted(const QMimeData& source);
     // The start of the placeholder mark drawn at `point` (viewport coordinates): in the box
     // from the caret before it to the caret after it, its line's height, or on its square.
     std::optional<qsizetype> placeholderAt(const QPointF& point) const;
@@ -115,6 +120,8 @@ private:
     QList<QAction*> contextActions_;
     // The text of a drop being handled, read once when it was checked.
     std::optional<QString> droppedText_;
+    // A paste from another program waits for it to answer without holding up the window.
+    ClipboardOwnerProbe* clipboardOwner_;
 };
 
 // What a paste or a drop of `source` inserts, when at most `room` units fit: its plain text,

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # End to end on a real X server: what other programs put on the clipboard. Text over the
 # expression's limit is refused with a message and changes nothing; a clipboard owner that
-# never answers does not freeze the window.
+# never answers does not freeze the window, not even for a paste from it.
 source "$(dirname "$0")/lib.sh"
 
 FIELD="300 40"
@@ -61,12 +61,22 @@ type_text 'd'
 expect_copied_within 'abcd' 2
 release_clipboard
 
-echo "a paste from it gives up and changes nothing"
+echo "a paste from it waits without freezing the window, then says so and changes nothing"
 take_clipboard_silently
 press ctrl+v
 type_text 'e'
-expect_copied_within 'abcde' 8
+expect_copied_within 'abcde' 3
+wait_for_dialog "a message that the clipboard's owner does not answer"
+close_box "$DIALOG"
+focus_field "$FIELD"
+type_text 'f'
+expect_copied_within 'abcdef' 3
 release_clipboard
+
+echo "a paste from a program that answers goes in at once"
+set_clipboard 'g'
+press ctrl+v
+expect_copied_within 'abcdefg' 3
 
 echo "closing the main window ends the process with status 0"
 close_app_expect_success
