@@ -201,9 +201,14 @@ private:
             for (qsizetype i = 0; i < step.text.size(); ++i) {
                 const qsizetype n = step.text.at(i).isHighSurrogate() ? 2 : 1;
                 const QString key = step.text.mid(i, n);
-                if (key == u'\n')
+                if (key == u'\n') {
+                    // After a command being typed, Return would insert a completion: the list
+                    // of commands is closed first, which changes neither text nor history.
+                    const auto* list = field_->findChild<QWidget*>(QStringLiteral("CommandList"));
+                    if (list && list->isVisible())
+                        press(Qt::Key_Escape, Qt::NoModifier);
                     press(Qt::Key_Return, Qt::NoModifier);
-                else
+                } else
                     testing::typeText(field_, key);
                 model_.replaceSelection(key);
                 model_.keyReleased();

@@ -1,6 +1,7 @@
 #include "app/mainwindow.h"
 
 #include "about/aboutwindow.h"
+#include "app/commandcompletion.h"
 #include "app/fieldfocus.h"
 #include "app/placeholdercommands.h"
 #include "app/statuslabel.h"
@@ -127,6 +128,13 @@ void MainWindow::CreateControls() {
     // F4 and Shift+F4 go from blank to blank; they come first among the field's added commands.
     placeholders_ = new PlaceholderCommands(
         outputfield_, this, [this](const QString& words) { announcer_->announce(words); });
+    // A backslash and letters typed in the field offer the commands that complete them.
+    completion_ = new CommandCompletion(
+        outputfield_, [this](const QString& words) { announcer_->announce(words); },
+        [this](const editor::CompletionEdit& edit) {
+            Mirror(session_.insert(edit.snippet, edit.replaced));
+            outputfield_->setSelection(edit.selected.start, edit.selected.length);
+        });
     // The live preview lives in the gap between the keypad and the tab panel.
     const preview::HelperLocation helper = preview::PreviewPanel::defaultLocation();
     preview_ = new preview::PreviewPanel(content, outputfield_, helper);

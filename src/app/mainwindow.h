@@ -21,6 +21,8 @@
 //   - layout::Anchors keeps every control at its design box as the window resizes;
 //   - FieldFocus brings the keyboard focus back to the field (Escape on a button, Ctrl+L);
 //   - PlaceholderCommands selects the next or previous blank (F4, Shift+F4);
+//   - CommandCompletion offers the commands that complete a backslash and letters typed in the
+//     field, and inserts the one chosen through the session, as a palette button does;
 //   - the menu bar reports each chosen item by name; the window routes it to the command bound
 //     under that name (menus::CommandRouter), the Edit menu's text commands included
 //     (menus/fieldcommands.h).
@@ -54,6 +56,7 @@ class FormulaExport;
 class PreviewPanel;
 } // namespace preview
 
+class CommandCompletion;
 class PlaceholderCommands;
 class StatusLabel;
 
@@ -75,6 +78,7 @@ public:
     preview::PreviewPanel* preview() const { return preview_; }
     preview::FormulaExport* formulaExport() const { return export_; }
     PlaceholderCommands* placeholderCommands() const { return placeholders_; }
+    CommandCompletion* commandCompletion() const { return completion_; }
     // Any control by its name.
     template <typename T = QWidget> T* control(const QString& name) const {
         return findChild<T*>(name);
@@ -143,6 +147,7 @@ private:
     preview::PreviewPanel* preview_ = nullptr;
     preview::FormulaExport* export_ = nullptr;
     PlaceholderCommands* placeholders_ = nullptr;
+    CommandCompletion* completion_ = nullptr;
 };
 
 } // namespace formulox

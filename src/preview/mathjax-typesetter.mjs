@@ -17,7 +17,9 @@ import { NoUndefinedConfiguration } from 'mathjax-full/js/input/tex/noundefined/
 import 'mathjax-full/js/input/tex/color/ColorConfiguration.js';
 import 'mathjax-full/js/input/tex/boldsymbol/BoldsymbolConfiguration.js';
 
-const PACKAGES = ['base', 'ams', 'newcommand', 'noundefined', 'color', 'boldsymbol'];
+// The one list of TeX packages: the preview loads them, and the build lists their commands for
+// the field's completion (cmake/texcommands.mjs).
+export const PACKAGES = ['base', 'ams', 'newcommand', 'noundefined', 'color', 'boldsymbol'];
 
 // Whether `row` has exactly one child that is not space, looking no further than the second.
 function hasOneNonSpace(row) {

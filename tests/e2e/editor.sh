@@ -84,6 +84,16 @@ type_text 'y'
 press ctrl+s
 expect_clipboard '\frac{x}{y}'
 
+echo "a command completed with Enter has its blanks filled in turn"
+press ctrl+d
+type_text '\fr'
+press Return
+type_text '1'
+press F4
+type_text '2'
+press ctrl+s
+expect_clipboard '\frac{1}{2}'
+
 echo "closing the main window ends the process with status 0"
 close_app_expect_success
 echo "PASS"
