@@ -133,6 +133,39 @@ void BM_KeystrokeSpellChecked(benchmark::State& state) {
 BENCHMARK(BM_Keystroke)->Apply(sizes)->Iterations(kWindowIterations);
 BENCHMARK(BM_KeystrokeSpellChecked)->Apply(sizes)->Iterations(kWindowIterations);
 
+// The caret moved by an arrow key in the middle of a spell-checked text, to and fro beside its
+// braces: the bracket pair at the caret follows it from the tokens of the last edit.
+void BM_CaretMove(benchmark::State& state) {
+    auto window = windowWith(expressionOf(state.range(0)), true);
+    editor::ExpressionField* field = window->Outputfield();
+    const qsizetype brace = field->expression().indexOf(u'{', state.range(0) / 2);
+    field->setSelection(brace, 0);
+    bool right = true;
+    for (auto _ : state) {
+        QKeyEvent press(QEvent::KeyPress, right ? Qt::Key_Right : Qt::Key_Left, Qt::NoModifier);
+        QApplication::sendEvent(field, &press);
+        right = !right;
+    }
+}
+BENCHMARK(BM_CaretMove)->Arg(1'000)->Arg(100'000)->Iterations(kWindowIterations);
+
+// A { typed in the middle of a spell-checked text, then taken back with Backspace, a key per
+// iteration: each one reads the whole text's brackets again and re-highlights the paragraphs
+// whose brackets gained or lost a partner.
+void BM_KeystrokeBrace(benchmark::State& state) {
+    auto window = windowWith(expressionOf(state.range(0)), true);
+    editor::ExpressionField* field = window->Outputfield();
+    field->setSelection(state.range(0) / 2, 0);
+    bool brace = true;
+    for (auto _ : state) {
+        QKeyEvent press(QEvent::KeyPress, brace ? Qt::Key_BraceLeft : Qt::Key_Backspace,
+                        Qt::NoModifier, brace ? QStringLiteral("{") : QString());
+        QApplication::sendEvent(field, &press);
+        brace = !brace;
+    }
+}
+BENCHMARK(BM_KeystrokeBrace)->Arg(1'000)->Arg(100'000)->Iterations(kWindowIterations);
+
 // A key release that changes nothing (an arrow key): the recording check alone.
 void BM_KeyReleaseRecording(benchmark::State& state) {
     auto window = windowWith(expressionOf(state.range(0)), false);

@@ -1,10 +1,10 @@
 #include "editor/expressionfield.h"
 
 #include "editor/expression.h"
+#include "editor/expressionhighlighter.h"
 #include "editor/pastedcontent.h"
 #include "editor/placeholders.h"
 #include "editor/spellchecker.h"
-#include "editor/spellhighlighter.h"
 
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -106,6 +106,8 @@ Pasted pastedTextOf(const QMimeData& source, qsizetype room) {
 ExpressionField::ExpressionField(QWidget* parent)
     : QTextEdit(parent), clipboardOwner_(new ClipboardOwnerProbe(this)) {
     setDocument(new InertDocument(this));
+    // Made first, so that it has read an edit's brackets when the field reports it.
+    highlighter_ = new ExpressionHighlighter(document(), this);
     // Highlighting marks the document dirty (textChanged) without changing any character, and
     // an edit may put back the very characters it took away: only a different text counts.
     connect(document(), &QTextDocument::contentsChange, this,
@@ -116,6 +118,13 @@ ExpressionField::ExpressionField(QWidget* parent)
                 if (keysPressed_ == 0 && !mirroring_)
                     emit editedWithoutKeys();
             });
+    // The pair at the caret follows the caret, the text and its colours.
+    connect(this, &QTextEdit::cursorPositionChanged, this, &ExpressionField::markCaretPair);
+    connect(document(), &QTextDocument::contentsChanged, this, &ExpressionField::markCaretPair);
+}
+
+void ExpressionField::markCaretPair() {
+    setExtraSelections(highlighter_->caretPairMarks(textCursor().position()));
 }
 
 bool ExpressionField::takeChange(int from, int removed, int added) {
@@ -162,11 +171,8 @@ void ExpressionField::paintEvent(QPaintEvent* event) {
 }
 
 void ExpressionField::setSpellChecker(std::unique_ptr<SpellChecker> checker) {
-    delete highlighter_;
-    highlighter_ = nullptr;
+    highlighter_->setSpellChecker(checker.get());
     checker_ = std::move(checker);
-    if (checker_)
-        highlighter_ = new SpellHighlighter(document(), *checker_);
 }
 
 void ExpressionField::addContextAction(QAction* action) {
@@ -179,7 +185,7 @@ std::unique_ptr<QMenu> ExpressionField::contextMenuAt(const QPoint& pos) {
         menu->addSeparator();
         menu->addActions(contextActions_);
     }
-    if (!highlighter_)
+    if (!checker_)
         return menu;
     const QTextCursor at = cursorForPosition(pos);
     const QTextBlock block = at.block();

@@ -16,8 +16,10 @@
 // Every change of the text made otherwise than by a key (a paste or drop with the mouse, an
 // Edit menu command, a spelling replacement) is reported by editedWithoutKeys().
 //
-// With a spell checker, misspelled prose is underlined as the user types and the context menu
-// offers replacements; the underline is display only.
+// Commands, comments and prose are shown in quiet colours, brackets without a partner in the
+// error colour, and the bracket at the caret with its partner on a tinted background. With a
+// spell checker, misspelled prose is underlined as the user types and the context menu offers
+// replacements. All of it is display only.
 //
 // A click or a double-click with the left button on the box a placeholder mark is drawn in
 // selects the whole mark, its space and U+20DE, so typing fills it in; anywhere else a click
@@ -37,7 +39,7 @@ class QMenu;
 namespace formulox::editor {
 
 class SpellChecker;
-class SpellHighlighter;
+class ExpressionHighlighter;
 
 class ExpressionField : public QTextEdit {
     Q_OBJECT
@@ -110,13 +112,15 @@ private:
     std::optional<qsizetype> placeholderAt(const QPointF& point) const;
     // Selects the placeholder mark under a plain left click; false when the click is elsewhere.
     bool selectPlaceholderClicked(const QMouseEvent& event);
+    // Marks the bracket at the caret and its partner.
+    void markCaretPair();
 
     QString shown_; // the text as of the last edit
     bool dictionaryPending_ = false;
     int keysPressed_ = 0;    // inside a key press
     bool mirroring_ = false; // inside setExpression() or mirror()
     std::unique_ptr<SpellChecker> checker_;
-    SpellHighlighter* highlighter_ = nullptr;
+    ExpressionHighlighter* highlighter_ = nullptr;
     QList<QAction*> contextActions_;
     // The text of a drop being handled, read once when it was checked.
     std::optional<QString> droppedText_;

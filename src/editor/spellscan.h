@@ -30,6 +30,9 @@ struct WordSpan {
 // The state at the start of an expression.
 inline constexpr int kScanStart = kLatexStart;
 
+// Whether `token`, read from `paragraph`, is a word to check.
+bool isWordToCheck(const LatexToken& token, QStringView paragraph);
+
 // The words of `paragraph` to check, given the state the previous paragraph ended in; the
 // state at the end of this paragraph is stored in `state`.
 QList<WordSpan> wordsToCheck(QStringView paragraph, int& state);

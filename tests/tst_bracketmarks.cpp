@@ -1,0 +1,151 @@
+// Which brackets the field marks, without a window: the pair at the caret, the ends without a
+// partner, and that the colours they are shown in stay readable in light and dark palettes.
+#include "editor/bracketmarks.h"
+#include "editor/syntaxcolours.h"
+
+#include <QTest>
+
+using namespace formulox::editor;
+
+namespace {
+
+// The marked spans as their texts, in order, joined by "|".
+QString marked(const QString& text, const QList<TokenSpan>& spans) {
+    QStringList parts;
+    for (const TokenSpan& span : spans)
+        parts << text.mid(span.start, span.length) + u'@' + QString::number(span.start);
+    return parts.join(u'|');
+}
+
+// The light palette of Qt's Fusion style, and a dark one as desktop themes set it.
+QPalette lightPalette() {
+    QPalette palette(QColor(0xef, 0xef, 0xef));
+    palette.setColor(QPalette::Base, Qt::white);
+    palette.setColor(QPalette::Text, Qt::black);
+    palette.setColor(QPalette::Link, QColor(0x00, 0x00, 0xff));
+    palette.setColor(QPalette::LinkVisited, QColor(0xff, 0x00, 0xff));
+    palette.setColor(QPalette::Highlight, QColor(0x30, 0x8c, 0xc6));
+    return palette;
+}
+
+QPalette darkPalette() {
+    QPalette palette(QColor(0x35, 0x35, 0x35));
+    palette.setColor(QPalette::Base, QColor(0x2a, 0x2a, 0x2a));
+    palette.setColor(QPalette::Text, QColor(0xee, 0xee, 0xee));
+    palette.setColor(QPalette::Link, QColor(0x1d, 0x99, 0xf3));
+    palette.setColor(QPalette::LinkVisited, QColor(0x9b, 0x59, 0xb6));
+    palette.setColor(QPalette::Highlight, QColor(0x2a, 0x82, 0xda));
+    return palette;
+}
+
+} // namespace
+
+class TestBracketMarks : public QObject {
+    Q_OBJECT
+private slots:
+    void caretPairAt_data();
+    void caretPairAt();
+    void unmatchedEnds_data();
+    void unmatchedEnds();
+    void coloursAreReadable_data();
+    void coloursAreReadable();
+    void contrastRatios();
+};
+
+void TestBracketMarks::caretPairAt_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("before {") << "a{b}c" << 1 << "{@1|}@3";
+    QTest::newRow("after {") << "a{b}c" << 2 << "{@1|}@3";
+    QTest::newRow("before }") << "a{b}c" << 3 << "}@3|{@1";
+    QTest::newRow("after }") << "a{b}c" << 4 << "}@3|{@1";
+    QTest::newRow("inside, away from both") << "{abc}" << 2 << "";
+    QTest::newRow("after one, before another: the one after") << "(a)[b]" << 3 << "[@3|]@5";
+    QTest::newRow("nested, inner") << "{a{b}c}" << 2 << "{@2|}@4";
+    QTest::newRow("nested, outer") << "{a{b}c}" << 7 << "}@6|{@0";
+    QTest::newRow("brackets") << "[x]" << 0 << "[@0|]@2";
+    QTest::newRow("parentheses") << "f(x)" << 4 << ")@3|(@1";
+    QTest::newRow("on \\left(") << "\\left( x \\right)" << 0 << "\\left@0|(@5|\\right@9|)@15";
+    QTest::newRow("between \\left and its delimiter")
+        << "\\left( x \\right)" << 5 << "\\left@0|(@5|\\right@9|)@15";
+    QTest::newRow("after \\right)") << "\\left( x \\right)" << 16 << "\\right@9|)@15|\\left@0|(@5";
+    QTest::newRow("\\left\\{ with a space")
+        << "\\left \\{ x \\right\\}" << 0 << "\\left@0|\\{@6|\\right@11|\\}@17";
+    QTest::newRow("on \\middle: none") << "\\left( a \\middle| b \\right)" << 9 << "";
+    QTest::newRow("across lines") << "{a\nb\n}" << 0 << "{@0|}@5";
+    QTest::newRow("unmatched: none") << "a{b" << 1 << "";
+    QTest::newRow("unmatched after, matched before") << "{}{" << 2 << "}@1|{@0";
+    QTest::newRow("in a comment") << "x % {a}" << 4 << "";
+    QTest::newRow("escaped \\{") << "\\{a\\}" << 0 << "";
+    QTest::newRow("text argument braces") << "\\text{ab}" << 5 << "{@5|}@8";
+    QTest::newRow("empty text") << "" << 0 << "";
+}
+
+void TestBracketMarks::caretPairAt() {
+    QFETCH(QString, text);
+    QFETCH(int, caret);
+    QFETCH(QString, expected);
+    QCOMPARE(marked(text, caretPair(latexTokens(text), caret)), expected);
+}
+
+void TestBracketMarks::unmatchedEnds_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QList<qsizetype>>("expected");
+    QTest::newRow("all matched") << "\\frac{a}{(b)} [c]" << QList<qsizetype>{};
+    QTest::newRow("open brace") << "{a" << QList<qsizetype>{0};
+    QTest::newRow("close brace") << "a}" << QList<qsizetype>{1};
+    QTest::newRow("nested, outer open") << "{{a}" << QList<qsizetype>{0};
+    QTest::newRow("a ) inside braces, its ( outside") << "(a{b)}" << QList<qsizetype>{0, 4};
+    QTest::newRow("\\left without \\right") << "\\left( a" << QList<qsizetype>{0, 5};
+    QTest::newRow("\\right without \\left") << "a \\right]" << QList<qsizetype>{2, 8};
+    QTest::newRow("\\middle outside") << "a \\middle| b" << QList<qsizetype>{2, 9};
+    QTest::newRow("\\left and \\right matched")
+        << "\\left. a \\middle| b \\right\\}" << QList<qsizetype>{};
+    QTest::newRow("escaped braces") << "\\{a" << QList<qsizetype>{};
+    QTest::newRow("in a comment") << "a % {\nb" << QList<qsizetype>{};
+    QTest::newRow("across lines") << "{\na\n}\n)" << QList<qsizetype>{6};
+}
+
+void TestBracketMarks::unmatchedEnds() {
+    QFETCH(QString, text);
+    QFETCH(QList<qsizetype>, expected);
+    QCOMPARE(unmatchedStarts(latexTokens(text)), expected);
+}
+
+void TestBracketMarks::coloursAreReadable_data() {
+    QTest::addColumn<QPalette>("palette");
+    QTest::newRow("light") << lightPalette();
+    QTest::newRow("dark") << darkPalette();
+}
+
+void TestBracketMarks::coloursAreReadable() {
+    QFETCH(QPalette, palette);
+    const QColor base = palette.color(QPalette::Base);
+    const QColor text = palette.color(QPalette::Text);
+    const SyntaxColours colours = syntaxColours(palette);
+    for (const QColor& colour :
+         {colours.command, colours.comment, colours.prose, colours.unmatched}) {
+        QVERIFY2(contrastRatio(colour, base) >= 4.5, qPrintable(colour.name()));
+        // Each stands apart from plain text.
+        QVERIFY2(colour != text, qPrintable(colour.name()));
+    }
+    QVERIFY(contrastRatio(text, colours.pairBackground) >= 4.5);
+    QVERIFY(colours.pairBackground != base);
+}
+
+void TestBracketMarks::contrastRatios() {
+    QCOMPARE(contrastRatio(Qt::black, Qt::white), 21.0);
+    QCOMPARE(contrastRatio(Qt::white, Qt::white), 1.0);
+    // WCAG's own examples: #767676 is the lightest grey readable on white, #777777 is not.
+    QVERIFY(contrastRatio(QColor(0x76, 0x76, 0x76), Qt::white) >= 4.5);
+    QVERIFY(contrastRatio(QColor(0x77, 0x77, 0x77), Qt::white) < 4.5);
+    // A colour already readable is kept; one too pale is moved toward the text colour.
+    QCOMPARE(readableOn(QColor(0, 0, 0xff), Qt::white, Qt::black), QColor(0, 0, 0xff));
+    const QColor yellow = readableOn(QColor(0xff, 0xff, 0), Qt::white, Qt::black);
+    QVERIFY(contrastRatio(yellow, Qt::white) >= 4.5);
+    QVERIFY(yellow.red() == yellow.green() && yellow.blue() == 0);
+}
+
+QTEST_GUILESS_MAIN(TestBracketMarks)
+#include "tst_bracketmarks.moc"
