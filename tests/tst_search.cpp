@@ -219,10 +219,10 @@ void TestSearch::entriesReadAsWords() {
 }
 
 void TestSearch::announcements() {
-    QCOMPARE(announce::matchCount(0), QStringLiteral("No symbol or formula matches"));
+    QCOMPARE(announce::matches(0, {}), QStringLiteral("No symbol or formula matches"));
     QCOMPARE(noMatchText(), QStringLiteral("No symbol or formula matches"));
-    QCOMPARE(announce::matchCount(1), QStringLiteral("1 match"));
-    QCOMPARE(announce::matchCount(12), QStringLiteral("12 matches"));
+    QCOMPARE(announce::matches(1, u"one half"), QStringLiteral("1 match: one half"));
+    QCOMPARE(announce::matches(12, u"vector a"), QStringLiteral("12 matches, first: vector a"));
     QCOMPARE(announce::current(u"Greek small letter alpha", 0, 3),
              QStringLiteral("Greek small letter alpha, 1 of 3"));
 }

@@ -20,6 +20,8 @@
 //   - palette::PalettePanel builds the palette and reports each press as a snippet;
 //   - layout::Anchors keeps every control at its design box as the window resizes;
 //   - FieldFocus brings the keyboard focus back to the field (Escape on a button, Ctrl+L);
+//   - search::SymbolFinder finds a palette button or a formula by name (Ctrl+K) and reports
+//     it; the window presses the button or runs the menu item's command;
 //   - the menu bar reports each chosen item by name; the window routes it to the command bound
 //     under that name (menus::CommandRouter), the Edit menu's text commands included
 //     (menus/fieldcommands.h).

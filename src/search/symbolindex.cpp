@@ -179,12 +179,12 @@ QString noMatchText() {
 
 namespace announce {
 
-QString matchCount(qsizetype count) {
+QString matches(qsizetype count, QStringView first) {
     if (count == 0)
         return noMatchText();
     if (count == 1)
-        return QStringLiteral("1 match");
-    return QStringLiteral("%1 matches").arg(count);
+        return QStringLiteral("1 match: ") + first.toString();
+    return QStringLiteral("%1 matches, first: %2").arg(count).arg(first.toString());
 }
 
 QString current(QStringView spoken, qsizetype position, qsizetype count) {

@@ -66,8 +66,8 @@ private:
 
 // What a screen reader hears about the search.
 namespace announce {
-// After each change of the query: how many entries match.
-QString matchCount(qsizetype count);
+// After each change of the query: how many entries match, and the first one's spoken name.
+QString matches(qsizetype count, QStringView first);
 // The entry chosen in the list: its spoken name, its place and the number of matches.
 QString current(QStringView spoken, qsizetype position, qsizetype count);
 } // namespace announce
