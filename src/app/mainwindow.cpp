@@ -19,6 +19,7 @@
 #include "palette/windowlayout.h"
 #include "preview/formulaexport.h"
 #include "preview/previewpanel.h"
+#include "search/symbolfinder.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -146,6 +147,15 @@ void MainWindow::CreateControls() {
     announcer_ = new StatusLabel(content);
     announcer_->setObjectName(QStringLiteral("Announcer"));
     announcer_->setGeometry(0, 0, 0, 0);
+
+    // Ctrl+K: a button or formula found by name does what its button or menu item does.
+    auto* finder = new search::SymbolFinder(outputfield_);
+    connect(finder, &search::SymbolFinder::chosen, this, [this](const search::Symbol& found) {
+        if (found.key)
+            palette_->press(*found.key);
+        else
+            RunMenuCommand(found.group->itemName(found.row), int(found.row));
+    });
 
     auto* fieldFocus = new FieldFocus(outputfield_, this);
     for (QWidget* key : palette_->keys())

@@ -23,6 +23,8 @@
 //   - PlaceholderCommands selects the next or previous blank (F4, Shift+F4);
 //   - CommandCompletion offers the commands that complete a backslash and letters typed in the
 //     field, and inserts the one chosen through the session, as a palette button does;
+//   - search::SymbolFinder finds a palette button or a formula by name (Ctrl+K) and reports
+//     it; the window presses the button or runs the menu item's command;
 //   - the menu bar reports each chosen item by name; the window routes it to the command bound
 //     under that name (menus::CommandRouter), the Edit menu's text commands included
 //     (menus/fieldcommands.h).

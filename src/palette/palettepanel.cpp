@@ -35,13 +35,15 @@ PalettePanel::PalettePanel(QWidget* content, layout::Anchors& anchors) : QObject
         button->setAccessibleName(key.spoken.toString());
         button->setAccessibleDescription(describeSnippet(key.snippet));
         anchors.anchor(button, key.page == 0 ? content : tabPanel_, key.box, kPaletteAnchors);
-        connect(button, &QToolButton::clicked, this, [this, &key] {
-            emit snippetChosen(key.snippet);
-            emit keyInserted(key.spoken);
-        });
+        connect(button, &QToolButton::clicked, this, [this, &key] { press(key); });
         keys_.append(button);
     }
     tabPanel_->setCurrentIndex(0);
+}
+
+void PalettePanel::press(const PaletteKey& key) {
+    emit snippetChosen(key.snippet);
+    emit keyInserted(key.spoken);
 }
 
 void PalettePanel::setFocusOrder(QWidget* content) const {

@@ -20,6 +20,8 @@ class Anchors;
 
 namespace formulox::palette {
 
+struct PaletteKey;
+
 class PalettePanel : public QObject {
     Q_OBJECT
 public:
@@ -33,6 +35,9 @@ public:
     // Chains the keyboard focus through the controls of `content` in the window's focus order:
     // keypad buttons, the expression field and the strip, the tab bar and the pages' buttons.
     void setFocusOrder(QWidget* content) const;
+
+    // What a press of the button of `key` (a row of kPaletteKeys) does.
+    void press(const PaletteKey& key);
 
 signals:
     // A palette button was pressed; `snippet` lives as long as the program.
