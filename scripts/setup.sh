@@ -35,6 +35,9 @@ packages=(
     librsvg2-bin
     # the accessibility test: the AT-SPI bus and registry, its Python client, a session bus
     at-spi2-core python3-pyatspi dbus-x11
+    # the screen-reader test: Orca, speaking through speech-dispatcher (its dummy module, into
+    # ALSA's null device: no sound card needed); pgrep to wait for another run's Orca to end
+    orca speech-dispatcher procps
     # the LibreOffice import test: LibreOffice Math reads the exported MathML back, headless.
     # Not the -nogui variant, which cannot load a formula without its (absent) user interface
     # files; the two conflict, so installing this one replaces that.

@@ -37,8 +37,8 @@ double contrast(QColor a, QColor b) {
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-// What a screen reader reads for the window's announcing status now. (The offscreen platform
-// has no accessibility bridge, so the events themselves are checked through AT-SPI, in
+// What a screen reader reads for the window's announcing notice now. (The offscreen platform
+// has no accessibility bridge, so the events themselves are checked through AT-SPI and Orca, in
 // tests/a11y.)
 QString announced(const MainWindow& window) {
     return QAccessible::queryAccessibleInterface(window.Announcer())->text(QAccessible::Name);
@@ -48,6 +48,20 @@ QString announced(const MainWindow& window) {
 void press(MainWindow& window, Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
     QTest::keyClick(window.windowHandle(), key, modifiers);
 }
+
+// Counts the times a widget is shown.
+class ShowCounter : public QObject {
+public:
+    explicit ShowCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int shown = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Show)
+            ++shown;
+        return false;
+    }
+};
 
 } // namespace
 
@@ -64,6 +78,7 @@ private slots:
     void copiedLabelShowsItsWholeText();
     void fieldAndStatusesAreNamed();
     void commandsAreAnnounced();
+    void everyAnnouncementAppears();
     void refusalNamesThePlaceholderInWords();
 };
 
@@ -180,9 +195,9 @@ void TestA11y::fieldAndStatusesAreNamed() {
     QCOMPARE(copied->role(), QAccessible::StatusBar);
     QCOMPARE(copied->text(QAccessible::Name), QStringLiteral("Copied"));
     QAccessibleInterface* announcer = QAccessible::queryAccessibleInterface(window->Announcer());
-    QCOMPARE(announcer->role(), QAccessible::StatusBar);
-    // Unseen, yet part of the window.
-    QVERIFY(window->Announcer()->isVisible());
+    QCOMPARE(announcer->role(), QAccessible::Notification);
+    // Part of the window, shown only to announce something, and never seen.
+    QVERIFY(!window->Announcer()->isVisible());
     QCOMPARE(window->Announcer()->size(), QSize(0, 0));
 }
 
@@ -205,6 +220,22 @@ void TestA11y::commandsAreAnnounced() {
     QCOMPARE(announced(*window),
              QStringLiteral("Formula copied: ") +
                  editor::spokenLatex(menus::kFormulaGroups.front().formulaAt(0)));
+}
+
+// A screen reader speaks the notice as it appears: every announcement shows it anew, the same
+// words twice included, and it hides itself again.
+void TestA11y::everyAnnouncementAppears() {
+    auto window = openWindow();
+    StatusLabel* notice = window->Announcer();
+    ShowCounter counter(notice);
+    window->Button32()->click();
+    QVERIFY(notice->isVisible());
+    QCOMPARE(counter.shown, 1);
+    window->Button32()->click();
+    QCOMPARE(counter.shown, 2);
+    QCOMPARE(announced(*window), QStringLiteral("Copied"));
+    QTRY_VERIFY_WITH_TIMEOUT(!notice->isVisible(), StatusLabel::kShownMilliseconds + 2000);
+    QCOMPARE(notice->size(), QSize(0, 0));
 }
 
 void TestA11y::refusalNamesThePlaceholderInWords() {

@@ -144,7 +144,7 @@ void MainWindow::CreateControls() {
         outputfield_, preview_, [this](const QString& text) { return CopyAllowed(text); }, helper);
     connect(export_, &preview::FormulaExport::copied, this, &MainWindow::ShowCopied);
 
-    announcer_ = new StatusLabel(content);
+    announcer_ = new StatusLabel(content, StatusLabel::Kind::Notice);
     announcer_->setObjectName(QStringLiteral("Announcer"));
     announcer_->setGeometry(0, 0, 0, 0);
 

@@ -9,7 +9,7 @@
 //                 the strip's Clear, Undo and Redo buttons
 //   Button32      the strip's "Copy to Clipboard" button
 //   CopiedLabel   the strip's "Copied" confirmation, a status for screen readers
-//   Announcer     an unseen status through which screen readers hear what each command did
+//   Announcer     an unseen notice through which screen readers hear what each command did
 //   TabPanel1     the tab panel of the five palette pages
 //   equalButton, Button1 ... Button132
 //                 the 128 palette buttons of the keypad and the pages

@@ -6,10 +6,14 @@
 namespace formulox {
 namespace {
 
+QAccessible::Role roleOf(StatusLabel::Kind kind) {
+    return kind == StatusLabel::Kind::Notice ? QAccessible::Notification : QAccessible::StatusBar;
+}
+
 class StatusAccessible : public QAccessibleWidget {
 public:
     explicit StatusAccessible(StatusLabel* label)
-        : QAccessibleWidget(label, QAccessible::StatusBar) {}
+        : QAccessibleWidget(label, roleOf(label->kind())) {}
 
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Name)
@@ -26,10 +30,16 @@ QAccessibleInterface* statusFactory(const QString& className, QObject* object) {
 
 } // namespace
 
-StatusLabel::StatusLabel(QWidget* parent) : QLabel(parent) {
+StatusLabel::StatusLabel(QWidget* parent, Kind kind) : QLabel(parent), kind_(kind) {
     static const bool installed = (QAccessible::installFactory(statusFactory), true);
     Q_UNUSED(installed);
     setTextInteractionFlags(Qt::NoTextInteraction);
+    hideTimer_.setSingleShot(true);
+    hideTimer_.setInterval(kShownMilliseconds);
+    connect(&hideTimer_, &QTimer::timeout, this, &QWidget::hide);
+    // A notice appears only to announce something.
+    if (kind_ == Kind::Notice)
+        setVisible(false);
 }
 
 void StatusLabel::setSpoken(const QString& words) {
@@ -37,9 +47,12 @@ void StatusLabel::setSpoken(const QString& words) {
 }
 
 void StatusLabel::announce(const QString& words) {
+    Q_ASSERT(kind_ == Kind::Notice);
     spoken_ = words;
-    QAccessibleEvent event(this, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&event);
+    // Appearing is what is announced: a notice still shown is hidden first.
+    hide();
+    show();
+    hideTimer_.start();
 }
 
 } // namespace formulox

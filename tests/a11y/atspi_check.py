@@ -20,7 +20,7 @@ STRIP_BUTTONS = {"Clear", "Undo", "Redo", "Copy to Clipboard"}
 WORDS = re.compile(r"^[A-Za-z0-9][A-Za-z0-9 ,]*$")
 MARKUP = re.compile("[\\\\{}^_\u20de]")
 
-heard = []  # (event type, source role, source name, detail), in arrival order
+heard = []  # (event type, source role, source name, detail, detail1), in arrival order
 
 
 def fail(message):
@@ -52,13 +52,14 @@ def on_event(event):
     except Exception:  # the object may be gone already
         role, name = "", ""
     detail = event.any_data if isinstance(event.any_data, str) else ""
-    heard.append((event.type, role, name, detail))
+    heard.append((event.type, role, name, detail, event.detail1))
 
 
-def heard_since(start, kind, role=None, name=None, detail=None):
+def heard_since(start, kind, role=None, name=None, detail=None, detail1=None):
     return [e for e in heard[start:]
             if e[0].startswith(kind) and (role is None or e[1] == role)
-            and (name is None or e[2] == name) and (detail is None or detail in e[3])]
+            and (name is None or e[2] == name) and (detail is None or detail in e[3])
+            and (detail1 is None or e[4] == detail1)]
 
 
 def find_app():
@@ -138,7 +139,7 @@ def main():
 
 def run(app_process):
     pyatspi.Registry.registerEventListener(
-        on_event, "object:property-change:accessible-name", "object:state-changed:showing",
+        on_event, "object:state-changed:showing",
         "object:state-changed:focused", "object:text-changed:insert", "window:activate")
     app = wait_for(find_app, "the application in the AT-SPI registry", seconds=20)
     window = wait_for(lambda: next((w for w in app if w.name == "Formulox"), None),
@@ -170,9 +171,10 @@ def run(app_process):
     xdotool("key", "F5")
     print("preview: named 'Preview', the formula readable as MathML")
 
-    def announced(words, since):
-        return lambda: heard_since(since, "object:property-change:accessible-name",
-                                   role="status bar", name=words)
+    # An announcement is a notification appearing with the message as its name.
+    def announced(words, since, times=1):
+        return lambda: len(heard_since(since, "object:state-changed:showing", role="notification",
+                                       name=words, detail1=1)) >= times
 
     buttons = controls(app, "push button")
     copy = only([b for b in buttons if b.name == "Copy to Clipboard"], "copy button")
@@ -180,8 +182,11 @@ def run(app_process):
     copy.queryAction().doAction(0)
     wait_for(announced("Copied", start), "the copy announced")
     wait_for(lambda: heard_since(start, "object:state-changed:showing", role="status bar",
-                                 name="Copied"), "the Copied status showing")
-    print("copy: 'Copied' announced and its status shown")
+                                 name="Copied", detail1=1), "the Copied status showing")
+    # The same message again appears again.
+    copy.queryAction().doAction(0)
+    wait_for(announced("Copied", start, times=2), "the second copy announced too")
+    print("copy: 'Copied' announced, twice for two copies, and its status shown")
 
     fraction = only([b for b in buttons if b.name == "fraction with two blanks"], "fraction")
     start = len(heard)
