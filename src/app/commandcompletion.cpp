@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 
 namespace formulox {
 namespace {
@@ -47,6 +48,12 @@ CommandCompletion::CommandCompletion(editor::ExpressionField* field, Announce an
             refresh();
         else
             close();
+    });
+    // The list follows an edit as the field reports it, before Qt lays the edit out; it is
+    // placed again once the document has been laid out.
+    connect(field_->document(), &QTextDocument::contentsChanged, this, [this] {
+        if (popup_->isVisible())
+            placeUnderCaret();
     });
     connect(field_, &QTextEdit::cursorPositionChanged, this, [this] {
         const QTextCursor cursor = field_->textCursor();
