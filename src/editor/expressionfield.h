@@ -17,9 +17,10 @@
 // With a spell checker, misspelled prose is underlined as the user types and the context menu
 // offers replacements; the underline is display only.
 //
-// A click or a double-click with the left button on the box a placeholder mark is drawn in
-// selects the whole mark, its space and U+20DE, so typing fills it in; anywhere else a click
-// places the caret, selects a word or starts a drag as usual.
+// Placeholder marks are drawn as tinted boxes as wide as a square, between their neighbours
+// (editor/slotlayer.h). A click or a double-click with the left button on such a box selects the
+// whole mark, its space and U+20DE, so typing fills it in; anywhere else a click places the caret,
+// selects a word or starts a drag as usual.
 #pragma once
 
 #include "editor/editorsession.h"
@@ -33,6 +34,7 @@ class QMenu;
 
 namespace formulox::editor {
 
+class SlotLayer;
 class SpellChecker;
 class SpellHighlighter;
 
@@ -100,9 +102,6 @@ private:
     bool takeChange(int from, int removed, int added);
     // Tells the user why a paste or a drop inserted nothing.
     void refuse(const QString& message);
-    // The start of the placeholder mark drawn at `point` (viewport coordinates): in the box
-    // from the caret before it to the caret after it, its line's height, or on its square.
-    std::optional<qsizetype> placeholderAt(const QPointF& point) const;
     // Selects the placeholder mark under a plain left click; false when the click is elsewhere.
     bool selectPlaceholderClicked(const QMouseEvent& event);
 
@@ -112,6 +111,7 @@ private:
     bool mirroring_ = false; // inside setExpression() or mirror()
     std::unique_ptr<SpellChecker> checker_;
     SpellHighlighter* highlighter_ = nullptr;
+    SlotLayer* marks_ = nullptr;
     QList<QAction*> contextActions_;
     // The text of a drop being handled, read once when it was checked.
     std::optional<QString> droppedText_;
