@@ -58,6 +58,7 @@ void SlotLayer::formatBlock(const QTextBlock& block) {
 template <typename Each> void SlotLayer::forEachInView(Each each) const {
     const QPointF scrolled(edit_->horizontalScrollBar()->value(),
                            edit_->verticalScrollBar()->value());
+    const QRectF view = QRectF(edit_->viewport()->rect()).translated(scrolled);
     const QTextBlock last =
         edit_->cursorForPosition(edit_->viewport()->rect().bottomRight()).block();
     for (QTextBlock block = edit_->cursorForPosition(QPoint(0, 0)).block(); block.isValid();
@@ -67,9 +68,16 @@ template <typename Each> void SlotLayer::forEachInView(Each each) const {
         const QString text = block.text();
         for (int i = 0; i < layout->lineCount(); ++i) {
             const QTextLine line = layout->lineAt(i);
+            const qreal top = layout->position().y() + line.y();
+            if (top + line.height() < view.top() || top > view.bottom())
+                continue;
+            // Only the line's own text is searched, and the unit after it, which the last mark
+            // may end in: a paragraph may have thousands of lines.
             const int lineStart = line.textStart();
-            for (const qsizetype start :
-                 placeholdersWithin(text, lineStart, lineStart + line.textLength())) {
+            const int lineEnd = lineStart + line.textLength();
+            const QStringView upToLineEnd =
+                QStringView(text).first(std::min(lineEnd + 1, int(text.size())));
+            for (const qsizetype start : placeholdersWithin(upToLineEnd, lineStart, lineEnd)) {
                 const qreal before = line.cursorToX(int(start));
                 const qreal after = line.cursorToX(int(start + kPlaceholderMark.size()));
                 const QRectF cluster(QPointF(std::min(before, after), line.y()),
