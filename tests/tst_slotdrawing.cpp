@@ -4,12 +4,18 @@
 // character before: the pixels that differ are the ones it drew.
 #include "editor/expressionfield.h"
 #include "editor/slotdrawing.h"
+#include "editor/slotwidgets.h"
 #include "editor/spellchecker.h"
+#include "palette/palettetable.h"
+#include "windowfixture.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QImage>
+#include <QLabel>
 #include <QPainter>
 #include <QSet>
+#include <QStyle>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -66,6 +72,42 @@ bool underlined(const editor::ExpressionField& field) {
     });
 }
 
+// `text` drawn alone with its marks as boxes `boxWidth` wide, in black on white, from the top
+// left corner.
+QImage drawnAlone(const QString& text, const QFont& font, qreal boxWidth) {
+    QImage image(400, 80, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setPen(Qt::black);
+    editor::SlotText(text, font, -1, boxWidth)
+        .draw(painter, QPointF(4, 4), QApplication::palette());
+    return image;
+}
+
+// Checks that the box of each mark in `text`, rendered unit by unit by `render`, is tinted and
+// covers the ink of no other unit.
+void checkBoxesKeepClear(const std::function<QImage(const QString&)>& render, const QString& text,
+                         const QColor& tint) {
+    const QList<Ink> inks = inkOfEachUnit(render, text);
+    const QImage image = render(text);
+    for (qsizetype square = text.indexOf(QChar(0x20DE)); square >= 0;
+         square = text.indexOf(QChar(0x20DE), square + 1)) {
+        // The box is drawn once the whole mark is there.
+        const Ink& box = inks.at(square);
+        QVERIFY2(pixelsOf(image, box, tint) > 0, "the box is tinted");
+        for (qsizetype other = 0; other < text.size(); ++other) {
+            if (other == square || other == square - 1)
+                continue;
+            QVERIFY2(
+                !box.intersects(inks.at(other)),
+                qPrintable(QStringLiteral("the box of the mark at %1 covers the ink of %2 at %3")
+                               .arg(square - 1)
+                               .arg(text.at(other))
+                               .arg(other)));
+        }
+    }
+}
+
 } // namespace
 
 class TestSlotDrawing : public QObject {
@@ -73,6 +115,11 @@ class TestSlotDrawing : public QObject {
 private slots:
     void fieldBoxesKeepClearOfTheirNeighbours_data();
     void fieldBoxesKeepClearOfTheirNeighbours();
+    void captionBoxesKeepClearOfTheirNeighbours_data();
+    void captionBoxesKeepClearOfTheirNeighbours();
+    void refusalBoxesKeepClearOfTheirNeighbours_data();
+    void refusalBoxesKeepClearOfTheirNeighbours();
+    void refusalShowsItsTextWithBoxes();
 };
 
 void TestSlotDrawing::fieldBoxesKeepClearOfTheirNeighbours_data() {
@@ -127,6 +174,103 @@ void TestSlotDrawing::fieldBoxesKeepClearOfTheirNeighbours() {
                                     .arg(text.at(neighbour))));
         }
     }
+}
+
+void TestSlotDrawing::captionBoxesKeepClearOfTheirNeighbours_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("spoken");
+
+    int rows = 0;
+    for (const palette::PaletteKey& key : palette::kPaletteKeys) {
+        if (!key.caption.contains(QChar(0x20DE)))
+            continue;
+        const QString name = QString::fromUtf8(key.name.data(), qsizetype(key.name.size()));
+        QTest::newRow(qPrintable(name)) << name << key.caption.toString() << key.spoken.toString();
+        ++rows;
+    }
+    // Among them "cos \u20DE", "sin \u20DE", "\u221A \u20DE" and "\u222B( \u20DE)dt".
+    QCOMPARE(rows, 25);
+}
+
+void TestSlotDrawing::captionBoxesKeepClearOfTheirNeighbours() {
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    QFETCH(QString, spoken);
+
+    // The button on the palette keeps its caption and name.
+    auto window = testing::openWindow();
+    auto* button = window->control<QAbstractButton>(name);
+    QVERIFY(button);
+    QCOMPARE(button->text(), caption);
+    QCOMPARE(button->accessibleName(), spoken);
+
+    // The caption as the button lays it out, within the style's margins.
+    const QFont font = button->font();
+    const int available = button->width() - 2 * button->style()->pixelMetric(
+                                                    QStyle::PM_ButtonMargin, nullptr, button);
+    const qreal boxWidth = editor::slotBoxWidthToFit(caption, font, available);
+    QVERIFY(editor::SlotText(caption, font, -1, boxWidth).size().width() <= button->width());
+    checkBoxesKeepClear(
+        [&font, boxWidth](const QString& shown) { return drawnAlone(shown, font, boxWidth); },
+        caption, editor::slotFill(QApplication::palette()));
+
+    // And the button draws it so.
+    const QImage image = button->grab().toImage();
+    const QColor tint = editor::slotFill(button->palette());
+    bool tinted = false;
+    for (int y = 0; y < image.height() && !tinted; ++y) {
+        for (int x = 0; x < image.width() && !tinted; ++x)
+            tinted = image.pixelColor(x, y) == tint;
+    }
+    QVERIFY(tinted);
+}
+
+void TestSlotDrawing::refusalBoxesKeepClearOfTheirNeighbours_data() {
+    QTest::addColumn<int>("width");
+
+    QTest::newRow("one line") << 900;
+    QTest::newRow("broken into lines") << 240;
+}
+
+void TestSlotDrawing::refusalBoxesKeepClearOfTheirNeighbours() {
+    QFETCH(int, width);
+
+    QLabel label;
+    label.setWordWrap(true);
+    label.setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label.resize(width, 200);
+    editor::showMarksAsBoxes(label);
+    checkBoxesKeepClear(
+        [&label](const QString& shown) {
+            label.setText(shown);
+            return label.grab().toImage();
+        },
+        testing::kPlaceholderRefusal, editor::slotFill(label.palette()));
+}
+
+void TestSlotDrawing::refusalShowsItsTextWithBoxes() {
+    auto window = testing::openWindow();
+    window->control<QAbstractButton>(QStringLiteral("Button14"))->click();
+    QString text;
+    bool tinted = false;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        text = box->text();
+        auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        QVERIFY(label);
+        const QImage image = label->grab().toImage();
+        const QColor tint = editor::slotFill(label->palette());
+        for (int y = 0; y < image.height() && !tinted; ++y) {
+            for (int x = 0; x < image.width() && !tinted; ++x)
+                tinted = image.pixelColor(x, y) == tint;
+        }
+        box->accept();
+    });
+    window->Button32()->click();
+    QCOMPARE(text, testing::kPlaceholderRefusal);
+    QVERIFY(tinted);
 }
 
 QTEST_MAIN(TestSlotDrawing)

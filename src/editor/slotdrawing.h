@@ -20,8 +20,9 @@ class QPalette;
 namespace formulox::editor {
 
 // The format for the two units of a mark shown in `font`: the square transparent, the cluster
-// as wide as slotBoxWidth(font). Marked as a mark's format by isSlotFormat().
-QTextCharFormat slotFormat(const QFont& font);
+// `boxWidth` wide, slotBoxWidth(font) unless narrower is asked for. Marked as a mark's format
+// by isSlotFormat().
+QTextCharFormat slotFormat(const QFont& font, qreal boxWidth = -1);
 bool isSlotFormat(const QTextFormat& format);
 // The width a mark takes in a line of `font`: a little wider than tall digits are high.
 qreal slotBoxWidth(const QFont& font);
@@ -36,5 +37,28 @@ QColor slotFill(const QPalette& palette);
 void drawSlotBox(QPainter& painter, const QRectF& cluster, const QPalette& palette);
 // The box drawSlotBox() draws for `cluster`, outline included.
 QRectF slotBoxIn(const QRectF& cluster);
+
+// The width of the boxes that lets `text` fit in one line of `width` in `font`: slotBoxWidth()
+// when it fits as it is, else narrower, though still wider than the space.
+qreal slotBoxWidthToFit(const QString& text, const QFont& font, qreal width);
+
+// Text laid out with its marks as boxes, for a caption or a message.
+class SlotText {
+public:
+    // `text` laid out in `font`, broken into lines no wider than `width` at word boundaries
+    // where it can (one line when negative), its boxes `boxWidth` wide (slotBoxWidth(font)
+    // when negative).
+    SlotText(const QString& text, const QFont& font, qreal width = -1, qreal boxWidth = -1);
+
+    QSizeF size() const { return size_; }
+    // Draws the text with its top left corner at `topLeft` in the painter's pen, and its marks.
+    void draw(QPainter& painter, const QPointF& topLeft, const QPalette& palette) const;
+    // The boxes the marks are drawn in, relative to the top left corner.
+    QList<QRectF> boxes() const;
+
+private:
+    QTextLayout layout_;
+    QSizeF size_{0, 0};
+};
 
 } // namespace formulox::editor
