@@ -15,6 +15,20 @@ namespace formulox::editor {
 
 SlotLayer::SlotLayer(QTextEdit* edit)
     : QObject(edit), edit_(edit), format_(slotFormat(edit->font())) {
+    // The paragraphs an edit changed take their formats before Qt lays them out, so an edit
+    // is laid out once; the look at the paragraphs in view after it puts back what a
+    // highlighter replaced since.
+    connect(edit->document(), &QTextDocument::contentsChange, this,
+            [this](int from, int, int added) {
+                const QTextDocument* document = edit_->document();
+                const QTextBlock last = document->findBlock(from + added);
+                for (QTextBlock block = document->findBlock(from); block.isValid();
+                     block = block.next()) {
+                    formatBlock(block);
+                    if (block == last)
+                        break;
+                }
+            });
     connect(edit->document(), &QTextDocument::contentsChanged, this, &SlotLayer::format);
     connect(edit->verticalScrollBar(), &QScrollBar::valueChanged, this, &SlotLayer::format);
     edit->installEventFilter(this);

@@ -1,10 +1,11 @@
 // The placeholder marks of a text edit drawn as boxes (editor/slotdrawing.h): the marks in
 // view take slotFormat() in their paragraph's layout, and the edit paints their boxes.
 //
-// The formats live in the layout only, beside whatever a syntax highlighter puts there: after
-// every change of the document (a highlighter's included, which replaces a paragraph's
-// formats), every scroll and every resize, each paragraph in view that lacks its marks' formats
-// gets them and is laid out again. Paragraphs out of view are left as they are until they come
+// The formats live in the layout only, beside whatever a syntax highlighter puts there: the
+// paragraphs an edit changes get them before they are laid out, and after every change of the
+// document (a highlighter's included, which replaces a paragraph's formats), every scroll and
+// every resize, each paragraph in view that lacks its marks' formats gets them and is laid out
+// again. Paragraphs out of view are left as they are until they come
 // into view, so an edit costs one look at the paragraphs in view.
 #pragma once
 
