@@ -3,6 +3,7 @@
 // entries, and clicks on a drawn blank.
 #include "app/placeholdercommands.h"
 #include "app/statuslabel.h"
+#include "editor/slotdrawing.h"
 #include "windowfixture.h"
 
 #include <QAction>
@@ -31,24 +32,22 @@ QRect caretBoxOf(const editor::ExpressionField& field, qsizetype start) {
                  before.height());
 }
 
-// The box the square of the blank at `start` is drawn in: the pixels that change when the square
-// is taken out of the text. The field loses the focus meanwhile, so no caret is drawn.
+// The box the blank at `start` is drawn in: the tinted pixels across the caret's span of it,
+// and the outline around them. The field loses the focus meanwhile, so no caret is drawn.
 QRect drawnBoxOf(editor::ExpressionField& field, qsizetype start) {
-    const QString text = field.expression();
+    const QRect span = caretBoxOf(field, start);
     field.clearFocus();
-    const QImage with = field.viewport()->grab().toImage();
-    field.setExpression(QString(text).remove(start + 1, 1));
-    const QImage without = field.viewport()->grab().toImage();
-    field.setExpression(text);
+    const QImage image = field.viewport()->grab().toImage();
     field.setFocus();
+    const QColor tint = editor::slotFill(field.palette());
     QRect box;
-    for (int y = 0; y < with.height(); ++y) {
-        for (int x = 0; x < with.width(); ++x) {
-            if (with.pixel(x, y) != without.pixel(x, y))
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = span.left(); x <= span.right(); ++x) {
+            if (image.pixelColor(x, y) == tint)
                 box |= QRect(x, y, 1, 1);
         }
     }
-    return box;
+    return box.isEmpty() ? box : box.adjusted(-1, -1, 1, 1);
 }
 
 // The point at fractions `across` and `down` of the box.
@@ -68,6 +67,8 @@ private slots:
     void contextMenuOffersTheMoves();
     void clicksOnABlankSelectIt_data();
     void clicksOnABlankSelectIt();
+    void clicksBesideABlankPlaceTheCaret_data();
+    void clicksBesideABlankPlaceTheCaret();
     void clicksElsewhereAsUsual_data();
     void clicksElsewhereAsUsual();
     void dragFromOffABlankSelects();
@@ -196,8 +197,7 @@ void TestBlanks::clicksOnABlankSelectIt_data() {
     const QString filled[] = {QString::fromUtf16(u"\\frac{x}{ \u20DE}"),
                               QString::fromUtf16(u"\\frac{ \u20DE}{x}")};
     const int starts[] = {6, 10};
-    // Across the caret's span of the blank, and across the square drawn around it, which is
-    // wider and reaches over the brace before it.
+    // Across the caret's span of the blank, and across the box drawn in it.
     for (int i = 0; i < 2; ++i) {
         for (const bool square : {false, true}) {
             for (const double across : {0.1, 0.5, 0.9}) {
@@ -205,7 +205,7 @@ void TestBlanks::clicksOnABlankSelectIt_data() {
                     for (const bool doubleClick : {false, true}) {
                         QTest::addRow("%s at %d, %.1f across, %.1f down the %s",
                                       doubleClick ? "double-click" : "click", starts[i], across,
-                                      down, square ? "square" : "caret span")
+                                      down, square ? "box" : "caret span")
                             << starts[i] << square << across << down << doubleClick << filled[i];
                     }
                 }
@@ -237,6 +237,42 @@ void TestBlanks::clicksOnABlankSelectIt() {
     QCOMPARE(field->selectionLength(), 2);
     typeText(field, QStringLiteral("x"));
     QCOMPARE(field->expression(), typed);
+}
+
+void TestBlanks::clicksBesideABlankPlaceTheCaret_data() {
+    QTest::addColumn<int>("position");
+    QTest::addColumn<double>("across");
+
+    // The brace before and the brace after each blank of the fraction, at a quarter and three
+    // quarters of the character's width.
+    for (const int position : {5, 8, 9, 12}) {
+        for (const double across : {0.25, 0.75}) {
+            QTest::addRow("%.2f across the %c at %d", across, kFraction.at(position).toLatin1(),
+                          position)
+                << position << across;
+        }
+    }
+}
+
+void TestBlanks::clicksBesideABlankPlaceTheCaret() {
+    QFETCH(int, position);
+    QFETCH(double, across);
+
+    auto window = openWindow();
+    auto* field = window->Outputfield();
+    field->setFocus();
+    window->MainTextProcess(kFraction);
+    QTextCursor cursor(field->document());
+    cursor.setPosition(position);
+    const QRect before = field->cursorRect(cursor);
+    cursor.setPosition(position + 1);
+    const QRect after = field->cursorRect(cursor);
+    const QPoint point(before.center().x() +
+                           qRound(across * (after.center().x() - before.center().x())),
+                       before.center().y());
+    QTest::mouseClick(field->viewport(), Qt::LeftButton, {}, point);
+    QCOMPARE(field->selectionLength(), 0);
+    QCOMPARE(field->selectionStart(), across < 0.5 ? position : position + 1);
 }
 
 void TestBlanks::clicksElsewhereAsUsual_data() {

@@ -6,6 +6,7 @@
 #include "app/placeholdercommands.h"
 #include "app/statuslabel.h"
 #include "editor/expressionfield.h"
+#include "editor/slotwidgets.h"
 #include "editor/spoken.h"
 #include "layout/anchors.h"
 #include "layout/controlstyle.h"
@@ -53,6 +54,8 @@ void warnOfPlaceholder(QWidget* parent) {
     box.setAccessibleDescription(
         QString(kPlaceholderWarning)
             .replace(QStringLiteral("  \u20DE"), QStringLiteral(" placeholder square")));
+    if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+        editor::showMarksAsBoxes(*label);
     box.exec();
 }
 

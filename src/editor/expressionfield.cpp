@@ -3,26 +3,24 @@
 #include "editor/expression.h"
 #include "editor/expressionhighlighter.h"
 #include "editor/pastedcontent.h"
-#include "editor/placeholders.h"
+#include "editor/slotlayer.h"
 #include "editor/spellchecker.h"
 
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDropEvent>
-#include <QGlyphRun>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScopedValueRollback>
-#include <QScrollBar>
 #include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextLayout>
 #include <QTimer>
 
 namespace formulox::editor {
@@ -108,6 +106,7 @@ ExpressionField::ExpressionField(QWidget* parent)
     setDocument(new InertDocument(this));
     // Made first, so that it has read an edit's brackets when the field reports it.
     highlighter_ = new ExpressionHighlighter(document(), this);
+    marks_ = new SlotLayer(this);
     // Highlighting marks the document dirty (textChanged) without changing any character, and
     // an edit may put back the very characters it took away: only a different text counts.
     connect(document(), &QTextDocument::contentsChange, this,
@@ -160,6 +159,8 @@ void ExpressionField::enableSystemSpellChecking() {
 
 void ExpressionField::paintEvent(QPaintEvent* event) {
     QTextEdit::paintEvent(event);
+    QPainter painter(viewport());
+    marks_->paint(painter);
     // The dictionary loads once the window has shown its first frame, so start-up never waits
     // for it; until then nothing is underlined.
     if (std::exchange(dictionaryPending_, false)) {
@@ -281,43 +282,10 @@ void ExpressionField::setSelection(qsizetype start, qsizetype length) {
     setTextCursor(cursor);
 }
 
-std::optional<qsizetype> ExpressionField::placeholderAt(const QPointF& point) const {
-    const QPointF scrolled(horizontalScrollBar()->value(), verticalScrollBar()->value());
-    const QTextBlock block = cursorForPosition(point.toPoint()).block();
-    const QTextLayout* layout = block.layout();
-    const QPointF inLayout = point + scrolled - layout->position();
-    for (int i = 0; i < layout->lineCount(); ++i) {
-        const QTextLine line = layout->lineAt(i);
-        if (inLayout.y() < line.y() || inLayout.y() >= line.y() + line.height())
-            continue;
-        const qsizetype lineStart = block.position() + line.textStart();
-        for (const qsizetype start :
-             placeholdersWithin(shown_, lineStart, lineStart + line.textLength())) {
-            // The caret's span of the mark, its line's height, and whatever its square draws
-            // beyond that: the square is wider than the space it encloses.
-            const int inBlock = int(start - block.position());
-            const int length = int(kPlaceholderMark.size());
-            const qreal before = line.cursorToX(inBlock);
-            const qreal after = line.cursorToX(inBlock + length);
-            QRectF box(QPointF(std::min(before, after), line.y()),
-                       QPointF(std::max(before, after), line.y() + line.height()));
-            for (const QGlyphRun& run : line.glyphRuns(inBlock, length)) {
-                const QList<quint32> glyphs = run.glyphIndexes();
-                const QList<QPointF> origins = run.positions();
-                for (qsizetype g = 0; g < glyphs.size() && g < origins.size(); ++g)
-                    box |= run.rawFont().boundingRect(glyphs[g]).translated(origins[g]);
-            }
-            if (box.contains(inLayout))
-                return start;
-        }
-    }
-    return std::nullopt;
-}
-
 bool ExpressionField::selectPlaceholderClicked(const QMouseEvent& event) {
     if (event.button() != Qt::LeftButton || event.modifiers() != Qt::NoModifier)
         return false;
-    const std::optional<qsizetype> start = placeholderAt(event.position());
+    const std::optional<qsizetype> start = marks_->slotAt(event.position());
     if (!start)
         return false;
     setSelection(*start, kPlaceholderMark.size());

@@ -21,9 +21,10 @@
 // spell checker, misspelled prose is underlined as the user types and the context menu offers
 // replacements. All of it is display only.
 //
-// A click or a double-click with the left button on the box a placeholder mark is drawn in
-// selects the whole mark, its space and U+20DE, so typing fills it in; anywhere else a click
-// places the caret, selects a word or starts a drag as usual.
+// Placeholder marks are drawn as tinted boxes as wide as a square, between their neighbours
+// (editor/slotlayer.h). A click or a double-click with the left button on such a box selects the
+// whole mark, its space and U+20DE, so typing fills it in; anywhere else a click places the caret,
+// selects a word or starts a drag as usual.
 #pragma once
 
 #include "editor/clipboardowner.h"
@@ -38,6 +39,7 @@ class QMenu;
 
 namespace formulox::editor {
 
+class SlotLayer;
 class SpellChecker;
 class ExpressionHighlighter;
 
@@ -107,9 +109,6 @@ private:
     void refuse(const QString& message);
     // Inserts what `source` offers in place of the selection, or says why it does not.
     void insertPasted(const QMimeData& source);
-    // The start of the placeholder mark drawn at `point` (viewport coordinates): in the box
-    // from the caret before it to the caret after it, its line's height, or on its square.
-    std::optional<qsizetype> placeholderAt(const QPointF& point) const;
     // Selects the placeholder mark under a plain left click; false when the click is elsewhere.
     bool selectPlaceholderClicked(const QMouseEvent& event);
     // Marks the bracket at the caret and its partner.
@@ -121,6 +120,7 @@ private:
     bool mirroring_ = false; // inside setExpression() or mirror()
     std::unique_ptr<SpellChecker> checker_;
     ExpressionHighlighter* highlighter_ = nullptr;
+    SlotLayer* marks_ = nullptr;
     QList<QAction*> contextActions_;
     // The text of a drop being handled, read once when it was checked.
     std::optional<QString> droppedText_;

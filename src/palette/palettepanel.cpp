@@ -1,5 +1,6 @@
 #include "palette/palettepanel.h"
 
+#include "editor/slotwidgets.h"
 #include "layout/anchors.h"
 #include "layout/controlstyle.h"
 #include "palette/palettetable.h"
@@ -7,7 +8,6 @@
 
 #include <QHash>
 #include <QTabWidget>
-#include <QToolButton>
 
 namespace formulox::palette {
 
@@ -25,7 +25,7 @@ PalettePanel::PalettePanel(QWidget* content, layout::Anchors& anchors) : QObject
 
     for (const PaletteKey& key : kPaletteKeys) {
         QWidget* parent = key.page == 0 ? content : pages.at(key.page - 1);
-        auto* button = new QToolButton(parent);
+        auto* button = new editor::SlotCaptionButton(parent);
         button->setObjectName(layout::objectNameOf(key.name));
         button->setText(key.caption.toString());
         button->setFont(layout::systemFontAt(key.pointSize));
