@@ -219,6 +219,34 @@ def faults_table(out, path):
                "about a millisecond.")
 
 
+def keystrokes_table(out, path):
+    r = json.loads(path.read_text())
+    out.append("\n## Keys to compose a formula\n")
+    out.append("`build/bench/bench_keystrokes` plans, for each formula of the Formulas menu, the "
+               "keys that compose it from an empty field with the keyboard only, carries them "
+               "out in the real main window (offscreen) and checks that the field then holds "
+               "exactly the formula. *Composed*: commands through completion (a backslash, the "
+               "fewest letters that bring the command within reach, Down to it, Enter), blanks "
+               "filled in turn with F4, Right or End to leave a command, the rest typed. *Found*: "
+               "Ctrl+K, the fewest letters of the formula's name that put it first, Enter. A key "
+               "is one press, with or without modifiers. Goal: at most 0.5 of the characters "
+               "typed by hand, in total.\n")
+    out.append("| formula | characters | composed | found (query) |")
+    out.append("|---|---|---|---|")
+    for f in r["formulas"]:
+        formula = f["formula"].replace("|", "\\|")
+        out.append(f"| `{formula}` | {f['characters']} | {f['composed_keys']} "
+                   f"| {f['found_keys']} (`{f['query']}`) |")
+    out.append(f"| **all** | **{r['characters']}** | **{r['composed_keys']}** "
+               f"({r['composed_ratio']:.2f}) | **{r['found_keys']}** |")
+    out.append(f"\nThe fewer of the two for each formula: **{r['best_keys']} keys for "
+               f"{r['characters']} characters, {r['best_ratio']:.2f}** (goal ≤ 0.5). Composed "
+               f"alone takes {r['composed_ratio']:.2f} of the characters: most characters of "
+               "these formulas are "
+               "letters, digits and operators typed as they are; completion and F4 save the "
+               "commands' names and braces.")
+
+
 def main():
     results = Path(sys.argv[1])
     out = ["# Performance", "",
@@ -241,6 +269,8 @@ def main():
     response_tables(out, [results / "response.json", results / "response-paste.json"])
     if (results / "preview.json").exists():
         preview_table(out, results / "preview.json")
+    if (results / "keystrokes.json").exists():
+        keystrokes_table(out, results / "keystrokes.json")
     if (results / "faults.json").exists():
         faults_table(out, results / "faults.json")
     print("\n".join(out))
