@@ -2,6 +2,7 @@
 // partner, and that the colours they are shown in stay readable in light and dark palettes.
 #include "editor/bracketmarks.h"
 #include "editor/syntaxcolours.h"
+#include "themepalettes.h"
 
 #include <QTest>
 
@@ -15,27 +16,6 @@ QString marked(const QString& text, const QList<TokenSpan>& spans) {
     for (const TokenSpan& span : spans)
         parts << text.mid(span.start, span.length) + u'@' + QString::number(span.start);
     return parts.join(u'|');
-}
-
-// The light palette of Qt's Fusion style, and a dark one as desktop themes set it.
-QPalette lightPalette() {
-    QPalette palette(QColor(0xef, 0xef, 0xef));
-    palette.setColor(QPalette::Base, Qt::white);
-    palette.setColor(QPalette::Text, Qt::black);
-    palette.setColor(QPalette::Link, QColor(0x00, 0x00, 0xff));
-    palette.setColor(QPalette::LinkVisited, QColor(0xff, 0x00, 0xff));
-    palette.setColor(QPalette::Highlight, QColor(0x30, 0x8c, 0xc6));
-    return palette;
-}
-
-QPalette darkPalette() {
-    QPalette palette(QColor(0x35, 0x35, 0x35));
-    palette.setColor(QPalette::Base, QColor(0x2a, 0x2a, 0x2a));
-    palette.setColor(QPalette::Text, QColor(0xee, 0xee, 0xee));
-    palette.setColor(QPalette::Link, QColor(0x1d, 0x99, 0xf3));
-    palette.setColor(QPalette::LinkVisited, QColor(0x9b, 0x59, 0xb6));
-    palette.setColor(QPalette::Highlight, QColor(0x2a, 0x82, 0xda));
-    return palette;
 }
 
 } // namespace
@@ -115,8 +95,8 @@ void TestBracketMarks::unmatchedEnds() {
 
 void TestBracketMarks::coloursAreReadable_data() {
     QTest::addColumn<QPalette>("palette");
-    QTest::newRow("light") << lightPalette();
-    QTest::newRow("dark") << darkPalette();
+    QTest::newRow("light") << formulox::testing::lightPalette();
+    QTest::newRow("dark") << formulox::testing::darkPalette();
 }
 
 void TestBracketMarks::coloursAreReadable() {

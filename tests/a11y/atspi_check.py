@@ -11,6 +11,7 @@ import subprocess
 import sys
 import time
 
+import application
 import pyatspi
 from gi.repository import GLib
 
@@ -124,16 +125,8 @@ def check_tree(app):
 
 
 def main():
-    app_process = subprocess.Popen([sys.argv[1]])
-    try:
+    with application.running(sys.argv[1]) as app_process:
         run(app_process)
-    finally:
-        app_process.terminate()
-        try:
-            app_process.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            app_process.kill()
-            app_process.wait()
     print("PASS")
 
 

@@ -13,6 +13,8 @@ import subprocess
 import sys
 import time
 
+import application
+
 # The words between the quotes; the voice settings may follow.
 SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*?)' ?(?:\{.*\})?$")
 # Shift+Tab presses from the field to the fraction button: the window's focus order runs
@@ -103,18 +105,10 @@ def main():
     binary, log, orca_pid = sys.argv[1], sys.argv[2], int(sys.argv[3])
     speech = Speech(log, orca_pid)
     speech.expect("Screen reader on", 0, "Orca starting", seconds=60)
-    app_process = subprocess.Popen([binary])
-    try:
+    with application.running(binary) as app_process:
         run(speech)
         if app_process.poll() is not None:
             fail("the application ended early")
-    finally:
-        app_process.terminate()
-        try:
-            app_process.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            app_process.kill()
-            app_process.wait()
     print("Orca said, in order:")
     for line in speech.lines:
         print(f"    {line!r}")
