@@ -32,15 +32,17 @@ QTextCharFormat spacedFormat(qreal spacing) {
 }
 
 // The advance of a mark in a line of `font`, before letter spacing: the space's, and whatever
-// the square's font gives the square.
+// the square's font gives the square. Measured between two characters, as a mark stands in
+// text: at the start of a line a fallback font may lay the square out as a character of its own.
 qreal clusterWidth(const QFont& font) {
-    QTextLayout layout(kPlaceholderMark.toString(), font);
-    layout.setFormats({{0, int(kPlaceholderMark.size()), spacedFormat(0)}});
+    const QString text = u'{' + kPlaceholderMark.toString() + u'}';
+    QTextLayout layout(text, font);
+    layout.setFormats(slotRanges(text, spacedFormat(0)));
     layout.beginLayout();
     QTextLine line = layout.createLine();
     line.setLineWidth(kUnbroken);
     layout.endLayout();
-    return line.naturalTextWidth();
+    return line.cursorToX(int(1 + kPlaceholderMark.size())) - line.cursorToX(1);
 }
 
 // Fills `box` with the tint and outlines it.
@@ -62,7 +64,6 @@ qreal slotBoxWidth(const QFont& font) {
 }
 
 QTextCharFormat slotFormat(const QFont& font, qreal boxWidth) {
-    // Letter spacing goes after the last glyph of the cluster, the square.
     return spacedFormat((boxWidth < 0 ? slotBoxWidth(font) : boxWidth) - clusterWidth(font));
 }
 
@@ -71,9 +72,18 @@ bool isSlotFormat(const QTextFormat& format) {
 }
 
 QList<QTextLayout::FormatRange> slotRanges(QStringView text, const QTextCharFormat& format) {
+    // The spacing goes on the space, which the text's own font draws. The square often comes
+    // from a fallback font, laid out as a run of its own with no advance, where letter spacing
+    // may be dropped; and as it is not seen, it is made small, so that the fallback font's
+    // taller lines do not make the line taller when a mark comes in.
+    QTextCharFormat square = format;
+    square.setFontLetterSpacing(0);
+    square.setFontPointSize(1);
     QList<QTextLayout::FormatRange> ranges;
-    for (const qsizetype start : placeholdersWithin(text, 0, text.size()))
-        ranges.append({int(start), int(kPlaceholderMark.size()), format});
+    for (const qsizetype start : placeholdersWithin(text, 0, text.size())) {
+        ranges.append({int(start), 1, format});
+        ranges.append({int(start) + 1, int(kPlaceholderMark.size()) - 1, square});
+    }
     return ranges;
 }
 

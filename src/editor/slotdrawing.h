@@ -3,8 +3,8 @@
 // is centred over the narrow space before it and spreads over the characters on both sides.
 //
 // The text keeps its characters: only the layout changes. Both units of a mark get slotFormat(),
-// which hides the square and widens their one cluster by letter spacing, so the mark takes the
-// box's width in the line and the caret's positions around it bound the box.
+// which hides the square; the space's letter spacing widens their one cluster, so the mark
+// takes the box's width in the line and the caret's positions around it bound the box.
 #pragma once
 
 #include <QList>
@@ -27,7 +27,8 @@ bool isSlotFormat(const QTextFormat& format);
 // The width a mark takes in a line of `font`: a little wider than tall digits are high.
 qreal slotBoxWidth(const QFont& font);
 
-// The ranges of `text` that take `format`: every mark, both its units.
+// The ranges of `text` that take `format`: every mark, its space with `format`'s letter
+// spacing, its square with none.
 QList<QTextLayout::FormatRange> slotRanges(QStringView text, const QTextCharFormat& format);
 
 // The fill inside a mark's box: the highlight colour, lightened over the base.
