@@ -5,6 +5,9 @@
 source "$(dirname "$0")/lib.sh"
 
 FIELD="300 40"
+# Another point of the field, past the end of the text: a second click on the first point soon
+# after it would be a double-click, which selects the word under it.
+FIELD_AGAIN="500 60"
 
 # Copies the expression with Ctrl+S and waits up to `$2` seconds for the clipboard to hold `$1`.
 # Each read gives up after half a second: until the copy, the owner may be one that never
@@ -33,7 +36,7 @@ press ctrl+v
 wait_for_dialog "a message about the length"
 close_box "$DIALOG"
 # Back in the main window, which has returned from the box by the time it takes the focus.
-focus_field "$FIELD"
+focus_field "$FIELD_AGAIN"
 size=$(clipboard_size)
 [[ $size -eq 1500000 ]] || fail "the clipboard changed to $size bytes"
 expect_copied_within 'abc' 2
