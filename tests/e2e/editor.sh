@@ -9,9 +9,12 @@ UNDO="181 110"
 BUTTON_X="545 261"       # keypad "x"
 BUTTON_T="591 261"       # keypad "t"
 BUTTON_FRACTION="48 212" # keypad fraction with two blanks
+BUTTON_LN="224 261"       # keypad "ln" with a blank
 BUTTON_ALPHA="439 369"   # "Math and Greek" page, shown at start
 TAB_CALCULUS="178 315"
 BUTTON_INFINITY="192 364" # "Calculus" page
+# The field's inside, clear of its frame: "x y width height".
+FIELD_INSIDE="4 4 673 77"
 # The fraction's first blank, alone in the field: the middle of the space its square encloses.
 FIRST_BLANK="68 25"
 
@@ -93,6 +96,43 @@ press F4
 type_text '2'
 press ctrl+s
 expect_clipboard '\frac{1}{2}'
+
+echo "ln is inserted as the function it names"
+press ctrl+d
+click_at "$BUTTON_LN"
+press F4
+type_text 'x'
+press ctrl+s
+expect_clipboard '\ln\left( x\right)'
+
+# count_is EXPECTED COUNT: whether a pixel count is 0, or "some" (more than 0).
+count_is() {
+    [[ $1 == some ]] && (($2 > 0)) || { [[ $1 == 0 ]] && (($2 == 0)); }
+}
+
+# field_colours RED TINT: whether the field shows red pixels and tinted ones, each 0 or "some".
+field_colours() {
+    local x y width height red tint
+    read -r x y width height <<<"$FIELD_INSIDE"
+    read -r red tint < <(/usr/bin/python3 "$E2E_DIR/field_colours.py" $((ORIGIN_X + x)) $((ORIGIN_Y + y)) \
+        "$width" "$height")
+    count_is "$1" "$red" && count_is "$2" "$tint"
+}
+
+echo "an open brace without a partner is red; once closed, the pair at the caret is tinted"
+press ctrl+d
+type_text 'x^{'
+wait_until "$DEADLINE" "the unmatched brace in red" field_colours some 0
+type_text '2}'
+wait_until "$DEADLINE" "the closed pair tinted, nothing red" field_colours 0 some
+press Home
+wait_until "$DEADLINE" "no tint once the caret leaves the brackets" field_colours 0 0
+
+echo "the blanks of a fraction are drawn tinted"
+press ctrl+d
+click_at "$BUTTON_FRACTION"
+press Home # away from the brackets, whose pair would be tinted too
+wait_until "$DEADLINE" "the blanks tinted" field_colours 0 some
 
 echo "closing the main window ends the process with status 0"
 close_app_expect_success
