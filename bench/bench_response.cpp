@@ -13,6 +13,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
+#include <array>
 #include <benchmark/benchmark.h>
 #include <memory>
 #include <sys/resource.h>
@@ -165,6 +167,62 @@ void BM_KeystrokeBrace(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_KeystrokeBrace)->Arg(1'000)->Arg(100'000)->Iterations(kWindowIterations);
+
+// An expression of about `size` characters whose every line holds a fraction with its two blanks
+// unfilled, as the palette inserts it.
+QString expressionWithBlanksOf(qsizetype size) {
+    const QString unit = QStringLiteral("v_{o}=\\frac{ \u20DE}{ \u20DE}+\\text{speed}\n");
+    QString text;
+    text.reserve(size + unit.size());
+    while (text.size() < size)
+        text += unit;
+    text.truncate(size - size % unit.size());
+    return text;
+}
+
+// F4 from the middle of a text full of blanks, a press per iteration: each one finds the next
+// mark, selects it and says which of all the marks it is.
+void BM_NextBlank(benchmark::State& state) {
+    auto window = windowWith(expressionWithBlanksOf(state.range(0)), true);
+    editor::ExpressionField* field = window->Outputfield();
+    field->setSelection(state.range(0) / 2, 0);
+    for (auto _ : state)
+        QTest::keyClick(field, Qt::Key_F4);
+}
+BENCHMARK(BM_NextBlank)->Arg(1'000)->Arg(100'000)->Iterations(kWindowIterations);
+
+// A key typed into a text full of blanks, then taken back, a key per iteration: each edit lays
+// out the marks' boxes of its paragraph again.
+void BM_KeystrokeAmongBlanks(benchmark::State& state) {
+    auto window = windowWith(expressionWithBlanksOf(state.range(0)), true);
+    editor::ExpressionField* field = window->Outputfield();
+    field->setSelection(state.range(0) / 2, 0);
+    bool type = true;
+    for (auto _ : state) {
+        if (type)
+            QTest::keyClick(field, Qt::Key_A);
+        else
+            QTest::keyClick(field, Qt::Key_Backspace);
+        type = !type;
+    }
+}
+BENCHMARK(BM_KeystrokeAmongBlanks)->Arg(1'000)->Arg(100'000)->Iterations(kWindowIterations);
+
+// "\fr" typed in the middle of a text and taken back, a key per iteration: each key opens,
+// narrows, widens or closes the list of commands under the caret.
+void BM_CompletionKeystroke(benchmark::State& state) {
+    auto window = windowWith(expressionOf(state.range(0)), true);
+    editor::ExpressionField* field = window->Outputfield();
+    field->setSelection(state.range(0) / 2, 0);
+    static constexpr std::array kCycle{Qt::Key_Backslash, Qt::Key_F,         Qt::Key_R,
+                                       Qt::Key_Backspace, Qt::Key_Backspace, Qt::Key_Backspace};
+    std::size_t next = 0;
+    for (auto _ : state) {
+        QTest::keyClick(field, kCycle[next]);
+        next = (next + 1) % kCycle.size();
+    }
+}
+BENCHMARK(BM_CompletionKeystroke)->Arg(1'000)->Arg(100'000)->Iterations(48);
 
 // A key release that changes nothing (an arrow key): the recording check alone.
 void BM_KeyReleaseRecording(benchmark::State& state) {

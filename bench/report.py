@@ -63,6 +63,10 @@ def micros(value):
     return f"{value:.0f}" if value >= 100 else f"{value:.1f}" if value >= 10 else f"{value:.2f}"
 
 
+def without_iterations(name):
+    return re.sub(r"/iterations:\d+", "", name)
+
+
 def response_tables(out, paths):
     runs = [run for path in paths for run in json.loads(path.read_text())["benchmarks"]]
     times = defaultdict(list)
@@ -87,14 +91,20 @@ def response_tables(out, paths):
         if name in counters or name in peaks:
             continue
         growth = ""
-        match = re.match(r"(.*?/)(\d+)(/.*)?$", name.replace("/iterations:50", ""))
+        match = re.match(r"(.*?/)(\d+)(/.*)?$", without_iterations(name))
         if match and int(match.group(2)) >= 100:
             smaller = f"{match.group(1)}{int(match.group(2)) // 10}{match.group(3) or ''}"
-            candidates = [n for n in medians if n.replace("/iterations:50", "") == smaller]
+            candidates = [n for n in medians if without_iterations(n) == smaller]
             if candidates and medians[candidates[0]] > 0:
                 growth = f"{medians[name] / medians[candidates[0]]:.1f}×"
-        out.append(f"| `{name.replace('/iterations:50', '')}` "
+        out.append(f"| `{without_iterations(name)}` "
                    f"| {spread(values, micros)} | {growth} |")
+    out.append("\nThe field's helpers per key, goal ≤ 1 ms at 1,000 characters and ≤ 16 ms at "
+               "100,000: `BM_CaretMove` (the bracket pair at the caret), `BM_KeystrokeBrace` "
+               "(brackets that gain or lose a partner), `BM_NextBlank` (F4), "
+               "`BM_KeystrokeAmongBlanks` (the blanks' boxes laid out again) and "
+               "`BM_CompletionKeystroke` (the list of commands under the caret). The time is "
+               "the key's handling; the paint that follows it is outside.")
     if peaks:
         out.append("\n### Pasted text: longest single step and peak RSS\n")
         out.append("Goals: no step blocks the GUI thread longer than 100 ms up to 100,000 characters,")
@@ -102,7 +112,7 @@ def response_tables(out, paths):
         out.append("| operation | time, ms: median (min–max) | peak RSS, MB |")
         out.append("|---|---|---|")
         for name, peak in peaks.items():
-            shown = re.sub(r"/iterations:\d+", "", name)
+            shown = without_iterations(name)
             values = [v / 1000 for v in times[name]]
             out.append(f"| `{shown}` | {spread(values, lambda v: f'{v:.1f}')} | {peak:.0f} |")
         out.append("\nThe spell check runs in slices of at most 10 ms: the paste checks its first "
