@@ -170,6 +170,21 @@ def run(speech):
     speech.expect("notification Undone: a over blank", start, "Revert to Last Expression")
     print("Ctrl+[: the undo announced")
 
+    start = speech.mark()
+    press("ctrl+d")
+    speech.expect("notification Cleared", start, "Clear")
+    print("Ctrl+D: 'Cleared' said")
+
+    # A command's name typed after a backslash: the list under the caret offers the best match,
+    # and Enter inserts it with its blanks.
+    start = speech.mark()
+    press("backslash", "f", "r")
+    speech.expect("notification frac, 1 of", start, "the command offered")
+    start = speech.mark()
+    press("Return")
+    speech.expect("notification Inserted fraction with two blanks", start, "the command chosen")
+    print("completion: the command offered and the one chosen announced")
+
 
 if __name__ == "__main__":
     main()
