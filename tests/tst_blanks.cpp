@@ -64,6 +64,8 @@ private slots:
     void moves_data();
     void moves();
     void fractionFilledFromTheKeyboard();
+    void caretReachingABlankSaysWhich_data();
+    void caretReachingABlankSaysWhich();
     void contextMenuOffersTheMoves();
     void clicksOnABlankSelectIt_data();
     void clicksOnABlankSelectIt();
@@ -165,6 +167,48 @@ void TestBlanks::fractionFilledFromTheKeyboard() {
     QTest::keyClick(button, Qt::Key_F4, Qt::ShiftModifier);
     QCOMPARE(window->Announcer()->spoken(), QStringLiteral("No blank left"));
     QCOMPARE(QApplication::focusWidget(), button);
+}
+
+void TestBlanks::caretReachingABlankSaysWhich_data() {
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("text"); // typed instead of the key when not empty
+    QTest::addColumn<QString>("announced");
+
+    const QString none = QStringLiteral("(nothing)");
+    const int plain = Qt::NoModifier;
+    // The fraction's first blank starts at 6, after its "{", the second at 10.
+    QTest::newRow("Right onto the first blank")
+        << 5 << int(Qt::Key_Right) << plain << QString() << QStringLiteral("Blank 1 of 2");
+    QTest::newRow("Left back onto the first blank")
+        << 8 << int(Qt::Key_Left) << plain << QString() << QStringLiteral("Blank 1 of 2");
+    QTest::newRow("Right onto the second blank")
+        << 9 << int(Qt::Key_Right) << plain << QString() << QStringLiteral("Blank 2 of 2");
+    QTest::newRow("Right off a blank") << 6 << int(Qt::Key_Right) << plain << QString() << none;
+    QTest::newRow("Shift+Right selects up to a blank")
+        << 5 << int(Qt::Key_Right) << int(Qt::ShiftModifier) << QString() << none;
+    QTest::newRow("typing just before a blank") << 6 << 0 << plain << QStringLiteral("x") << none;
+}
+
+void TestBlanks::caretReachingABlankSaysWhich() {
+    QFETCH(int, caret);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, text);
+    QFETCH(QString, announced);
+
+    auto window = openWindow();
+    auto* field = window->Outputfield();
+    field->setFocus();
+    window->MainTextProcess(kFraction);
+    field->setSelection(caret, 0);
+    window->Announcer()->announce(QStringLiteral("(nothing)"));
+    if (text.isEmpty())
+        QTest::keyClick(field, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    else
+        typeText(field, text);
+    QCOMPARE(window->Announcer()->spoken(), announced);
 }
 
 void TestBlanks::contextMenuOffersTheMoves() {

@@ -75,6 +75,7 @@ private slots:
     void initTestCase();
     void exportGivesTheGoldenMathML();
     void commandsSitInBothContextMenus();
+    void saveImageFromTheKeyboard();
     void copyAsMathMLFromTheField();
     void copyAsImageWithThePreviewHidden();
     void imageHasThePreviewsInk();
@@ -120,15 +121,32 @@ void TestExport::commandsSitInBothContextMenus() {
     const auto field = window->Outputfield()->contextMenuAt({5, 5})->actions();
     QVERIFY(field.contains(exporter->copyMathMLAction()));
     QVERIFY(field.contains(exporter->copyImageAction()));
+    QVERIFY(field.contains(exporter->saveImageAction()));
     QCOMPARE(exporter->copyMathMLAction()->shortcut(),
              QKeySequence(QStringLiteral("Ctrl+Shift+M")));
     QCOMPARE(exporter->copyImageAction()->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+I")));
+    QCOMPARE(exporter->saveImageAction()->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+S")));
     const QList<QAction*> preview = window->preview()->view()->actions();
     QCOMPARE(preview.first(), exporter->copyMathMLAction());
     QVERIFY(preview.contains(exporter->copyImageAction()));
     QVERIFY(preview.contains(exporter->saveImageAction()));
     QCOMPARE(preview.last(), window->preview()->toggleAction());
     QCOMPARE(window->preview()->view()->contextMenuPolicy(), Qt::ActionsContextMenu);
+}
+
+void TestExport::saveImageFromTheKeyboard() {
+    auto window = testing::openWindow();
+    FormulaExport* exporter = window->formulaExport();
+    bool asked = false;
+    exporter->setSaveNameQuery([&](QWidget*, const QString&, const QString&, QString*) {
+        asked = true;
+        return QString(); // cancelled
+    });
+    window->MainTextProcess(u"E=mc^{2}");
+    window->Outputfield()->setFocus();
+    QTest::keyClick(window->Outputfield(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(asked, 15000);
+    QTRY_VERIFY(!exporter->isPending());
 }
 
 void TestExport::copyAsMathMLFromTheField() {

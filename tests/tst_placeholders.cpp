@@ -6,6 +6,7 @@
 
 using formulox::editor::nextPlaceholder;
 using formulox::editor::PlaceholderAt;
+using formulox::editor::placeholderStartingAt;
 using formulox::editor::placeholdersWithin;
 using formulox::editor::previousPlaceholder;
 namespace announce = formulox::editor::announce;
@@ -28,6 +29,8 @@ private slots:
     void moves();
     void within_data();
     void within();
+    void startingAt_data();
+    void startingAt();
     void announcements();
 };
 
@@ -140,6 +143,39 @@ void TestPlaceholders::within() {
     QFETCH(int, to);
     QFETCH(QList<qsizetype>, starts);
     QCOMPARE(placeholdersWithin(text, from, to), starts);
+}
+
+void TestPlaceholders::startingAt_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<int>("number"); // 0: no mark starts there
+    QTest::addColumn<int>("count");
+
+    QTest::newRow("before the first mark") << kFraction << 6 << 1 << 2;
+    QTest::newRow("before the second mark") << kFraction << 10 << 2 << 2;
+    QTest::newRow("inside a mark") << kFraction << 7 << 0 << 0;
+    QTest::newRow("just after a mark") << kFraction << 8 << 0 << 0;
+    QTest::newRow("at the start") << kFraction << 0 << 0 << 0;
+    QTest::newRow("at the end") << kFraction << 13 << 0 << 0;
+    QTest::newRow("out of the text") << kFraction << 14 << 0 << 0;
+    QTest::newRow("before the text") << kFraction << -1 << 0 << 0;
+    QTest::newRow("the middle of three") << kThree << 9 << 2 << 3;
+    QTest::newRow("a space before a square alone")
+        << QString::fromUtf16(u"x \u25A1 y \u20DE") << 1 << 0 << 0;
+}
+
+void TestPlaceholders::startingAt() {
+    QFETCH(QString, text);
+    QFETCH(int, position);
+    QFETCH(int, number);
+    QFETCH(int, count);
+    const std::optional<PlaceholderAt> found = placeholderStartingAt(text, position);
+    if (number == 0) {
+        QVERIFY(!found);
+        return;
+    }
+    QVERIFY(found);
+    QCOMPARE(*found, (PlaceholderAt{position, number, count}));
 }
 
 void TestPlaceholders::announcements() {

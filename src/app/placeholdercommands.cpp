@@ -5,9 +5,23 @@
 #include "editor/placeholders.h"
 
 #include <QAction>
+#include <QTextDocument>
 #include <QWidget>
+#include <utility>
 
 namespace formulox {
+namespace {
+
+// Whether a mark starts at `position` of `document`, read without copying its text.
+bool startsMark(const QTextDocument& document, qsizetype position) {
+    for (qsizetype i = 0; i < editor::kPlaceholderMark.size(); ++i) {
+        if (document.characterAt(int(position + i)) != editor::kPlaceholderMark[i])
+            return false;
+    }
+    return true;
+}
+
+} // namespace
 
 PlaceholderCommands::PlaceholderCommands(editor::ExpressionField* field, QWidget* window,
                                          Announce announce)
@@ -25,6 +39,18 @@ PlaceholderCommands::PlaceholderCommands(editor::ExpressionField* field, QWidget
     }
     connect(next_, &QAction::triggered, this, [this] { move(true); });
     connect(previous_, &QAction::triggered, this, [this] { move(false); });
+    connect(field_, &QTextEdit::cursorPositionChanged, this, &PlaceholderCommands::caretMoved);
+}
+
+void PlaceholderCommands::caretMoved() {
+    // An edit moves the caret too: typing just before a blank is not reaching it.
+    const int revision = field_->document()->revision();
+    const bool edited = std::exchange(revision_, revision) != revision;
+    const qsizetype caret = field_->selectionStart();
+    if (edited || field_->selectionLength() != 0 || !startsMark(*field_->document(), caret))
+        return;
+    if (const auto reached = editor::placeholderStartingAt(field_->expression(), caret))
+        announce_(editor::announce::blankSelected(*reached));
 }
 
 void PlaceholderCommands::move(bool forward) {

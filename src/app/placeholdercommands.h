@@ -3,7 +3,8 @@
 // button's blanks can be filled in one after the other from the keyboard. The focus goes to the
 // field with the mark selected. A move changes the selection only, never the text, so it makes
 // no edit and no history entry. Both commands sit in the field's context menu; each says where
-// it went ("Blank 1 of 2") or that there is no mark ("No blank left").
+// it went ("Blank 1 of 2") or that there is no mark ("No blank left"). The caret moved to just
+// before a blank, by a key or a click, says which blank it reached the same way.
 #pragma once
 
 #include <QObject>
@@ -30,11 +31,13 @@ public:
 
 private:
     void move(bool forward);
+    void caretMoved();
 
     editor::ExpressionField* field_;
     Announce announce_;
     QAction* next_;
     QAction* previous_;
+    int revision_ = -1; // the field's document's, at the last caret move
 };
 
 } // namespace formulox

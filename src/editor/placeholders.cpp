@@ -45,6 +45,13 @@ std::optional<PlaceholderAt> previousPlaceholder(QStringView text, qsizetype sta
     return placeholderToward(text, start, end, Toward::Previous);
 }
 
+std::optional<PlaceholderAt> placeholderStartingAt(QStringView text, qsizetype position) {
+    if (position < 0 || position > text.size() ||
+        !text.sliced(position).startsWith(kPlaceholderMark))
+        return std::nullopt;
+    return placeholderToward(text, position, position, Toward::Next);
+}
+
 QList<qsizetype> placeholdersWithin(QStringView text, qsizetype from, qsizetype to) {
     QList<qsizetype> starts;
     for (qsizetype at = text.indexOf(kPlaceholderMark, std::max<qsizetype>(from, 0));

@@ -33,6 +33,10 @@ std::optional<PlaceholderAt> nextPlaceholder(QStringView text, qsizetype start, 
 // the last. Nothing when the text holds no mark.
 std::optional<PlaceholderAt> previousPlaceholder(QStringView text, qsizetype start, qsizetype end);
 
+// The mark whose space is at `position`, the one a caret there stands right before; nothing when
+// no mark starts there. Only a caret before a mark costs a pass over the text.
+std::optional<PlaceholderAt> placeholderStartingAt(QStringView text, qsizetype position);
+
 // The starts of the marks whose space lies from `from` up to `to` (excluded), as the marks of one
 // line of the field, which a click on that line may be on.
 QList<qsizetype> placeholdersWithin(QStringView text, qsizetype from, qsizetype to);

@@ -129,10 +129,10 @@ FormulaExport::FormulaExport(editor::ExpressionField* field, PreviewPanel* panel
       client_(new PreviewClient(location, exportOptions(), this)),
       copyMathML_(command(tr("Copy as MathML"), QKeySequence(tr("Ctrl+Shift+M")), this)),
       copyImage_(command(tr("Copy as Image"), QKeySequence(tr("Ctrl+Shift+I")), this)),
-      saveImage_(new QAction(tr("Save Image…"), this)) {
-    field->window()->addActions({copyMathML_, copyImage_});
-    field->addContextAction(copyMathML_);
-    field->addContextAction(copyImage_);
+      saveImage_(command(tr("Save Image…"), QKeySequence(tr("Ctrl+Shift+S")), this)) {
+    field->window()->addActions({copyMathML_, copyImage_, saveImage_});
+    for (QAction* action : {copyMathML_, copyImage_, saveImage_})
+        field->addContextAction(action);
     view_->setContextMenuPolicy(Qt::ActionsContextMenu);
     view_->addActions({copyMathML_, copyImage_, saveImage_});
     auto* separator = new QAction(this);

@@ -1,6 +1,6 @@
-// Hands the formula to other programs: "Copy as MathML" (Ctrl+Shift+M) and "Copy as Image"
-// (Ctrl+Shift+I) in the expression field's and the preview's context menus, "Save Image…" in
-// the preview's, and a drag of the preview.
+// Hands the formula to other programs: "Copy as MathML" (Ctrl+Shift+M), "Copy as Image"
+// (Ctrl+Shift+I) and "Save Image…" (Ctrl+Shift+S) in the expression field's and the preview's
+// context menus, and a drag of the preview.
 //
 // The commands typeset the text as it was when the command was chosen, with a helper of their
 // own, so they work with the preview hidden and never hold up the preview. The answer comes
