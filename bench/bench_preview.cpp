@@ -160,7 +160,8 @@ int main(int argc, char** argv) {
     view.resize(638, 140);
     view.show();
     QObject::connect(&client, &PreviewClient::rendered, &view, &PreviewWidget::showFormula);
-    QObject::connect(&client, &PreviewClient::texError, &view, &PreviewWidget::showTexError);
+    QObject::connect(&client, &PreviewClient::texError, &view,
+                     [&view](const QString& message) { view.showTexError(message, message); });
     client.start();
     if (!QTest::qWaitFor([&] { return client.lastStartMs() >= 0; }, 10000))
         return 1;

@@ -372,7 +372,7 @@ void TestExport::dragCarriesTheShownFormulaButNoSlot() {
 
     window->clearButton_Pressed();
     window->MainTextProcess(u"\\frac{1}{2}");
-    QTRY_VERIFY_WITH_TIMEOUT(view->hasFormula() && !view->accessibleDescription().contains(u"25FB"),
+    QTRY_VERIFY_WITH_TIMEOUT(view->hasFormula() && view->accessibleDescription() == u"1 over 2",
                              15000);
     drag();
     QTRY_VERIFY_WITH_TIMEOUT(dragged != nullptr, 15000);
@@ -382,7 +382,9 @@ void TestExport::dragCarriesTheShownFormulaButNoSlot() {
     // A release before the picture is there is no drag.
     dragged.reset();
     window->MainTextProcess(u"+1");
-    QTRY_VERIFY_WITH_TIMEOUT(view->accessibleDescription().contains(u"<mo>+</mo>"), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(view->accessibleDescription().startsWith(u"1 over 2") &&
+                                 view->accessibleDescription().endsWith(u"+1"),
+                             15000);
     const QPointF at = view->formulaBox().center();
     QMouseEvent press(QEvent::MouseButtonPress, at, view->mapToGlobal(at), Qt::LeftButton,
                       Qt::LeftButton, Qt::NoModifier);

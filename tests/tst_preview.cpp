@@ -2,6 +2,7 @@
 // and ready-made formula, Qt's drawing of the flattened SVG against librsvg's drawing of the
 // original, the widget's pixels, the error path, a missing Node.js and a killed helper, and the
 // Show/Hide command in the main window.
+#include "app/statuslabel.h"
 #include "menus/formulas.h"
 #include "palette/palettetable.h"
 #include "palette/windowlayout.h"
@@ -107,6 +108,7 @@ private slots:
     void emptiedFieldLetsTheAnswerInFlightArrive();
     void tooLongTextGetsANote();
     void showAndHideGrowAndShrinkTheWindow();
+    void errorsAreDescribedAndSaidOnce();
     void overlongLineRestartsTheHelper();
     void textsThatKillTheHelperLeaveThePreviewRunning();
     void brokenHelperSaysWhyAndANewTextStartsOver();
@@ -220,7 +222,7 @@ void TestPreview::widgetShowsExactlyTheFormula() {
     for (qsizetype i = 0; i < texts.size(); ++i) {
         const Answer& answer = answers.at(i);
         QVERIFY2(answer.error.isEmpty(), qPrintable(answer.error));
-        widget.showFormula(answer.svg, answer.mathml);
+        widget.showFormula(answer.svg, texts.at(i));
         // Drawn on the widget's own thread: nothing until the image is ready.
         QVERIFY(!widget.isDrawn());
         QTRY_VERIFY(widget.isDrawn());
@@ -236,7 +238,7 @@ void TestPreview::widgetShowsExactlyTheFormula() {
                 darkest = std::min(darkest, qGray(grabbed.pixel(x, y)));
         QCOMPARE(darkest, 0);
         QCOMPARE(widget.accessibleName(), QStringLiteral("Preview"));
-        QCOMPARE(widget.accessibleDescription(), answer.mathml);
+        QCOMPARE(widget.accessibleDescription(), texts.at(i));
     }
 }
 
@@ -244,7 +246,8 @@ void TestPreview::texErrorKeepsTheLastFormulaDimmed() {
     PreviewWidget widget;
     widget.resize(638, kPreviewHeight);
     connect(client_.get(), &PreviewClient::rendered, &widget, &PreviewWidget::showFormula);
-    connect(client_.get(), &PreviewClient::texError, &widget, &PreviewWidget::showTexError);
+    connect(client_.get(), &PreviewClient::texError, &widget,
+            [&widget](const QString& message) { widget.showTexError(message, message); });
     QVERIFY(typeset(*client_, QStringLiteral("x+1")).error.isEmpty());
     QTRY_VERIFY(widget.isDrawn());
     const QImage good = widget.grab().toImage();
@@ -267,7 +270,8 @@ void TestPreview::unreadableTextOrPictureIsSaidNeverBlank() {
     PreviewWidget widget;
     widget.resize(638, kPreviewHeight);
     connect(client_.get(), &PreviewClient::rendered, &widget, &PreviewWidget::showFormula);
-    connect(client_.get(), &PreviewClient::texError, &widget, &PreviewWidget::showTexError);
+    connect(client_.get(), &PreviewClient::texError, &widget,
+            [&widget](const QString& message) { widget.showTexError(message, message); });
     QVERIFY(typeset(*client_, QStringLiteral("x+1")).error.isEmpty());
     QTRY_VERIFY(widget.isDrawn() && widget.hasFormula());
     const QImage good = widget.grab().toImage();
@@ -419,6 +423,48 @@ void TestPreview::tooLongTextGetsANote() {
     QCOMPARE(client_->state(), QString());
 }
 
+void TestPreview::errorsAreDescribedAndSaidOnce() {
+    auto window = testing::openWindow();
+    PreviewPanel* panel = window->preview();
+    QTest::keyClick(window.get(), Qt::Key_F5);
+    QTRY_VERIFY(panel->view()->isVisible());
+    editor::ExpressionField* field = window->Outputfield();
+    field->setFocus();
+    QSignalSpy answers(panel->client(), &PreviewClient::texError);
+    QSignalSpy formulas(panel->client(), &PreviewClient::rendered);
+    const auto description = [panel] { return panel->view()->accessibleDescription(); };
+    const auto spoken = [&window] { return window->Announcer()->spoken(); };
+    const QString braceError =
+        QStringLiteral("Error: Extra open brace or missing close brace, at character 3");
+
+    testing::typeText(field, QStringLiteral("x^{"));
+    QTRY_COMPARE_WITH_TIMEOUT(description(), braceError, 15000);
+    QCOMPARE(spoken(), braceError);
+
+    // The same error after another key: described, not said again.
+    window->Announcer()->announce(QStringLiteral("(nothing)"));
+    const qsizetype before = answers.size();
+    testing::typeText(field, QStringLiteral("2"));
+    QTRY_VERIFY_WITH_TIMEOUT(answers.size() > before, 15000);
+    QCOMPARE(description(), braceError);
+    QCOMPARE(spoken(), QStringLiteral("(nothing)"));
+
+    // Mended: the formula in words, and nothing said.
+    testing::typeText(field, QStringLiteral("}"));
+    QTRY_COMPARE_WITH_TIMEOUT(description(), QStringLiteral("x squared"), 15000);
+    QCOMPARE(spoken(), QStringLiteral("(nothing)"));
+
+    // Another error is said, with its place.
+    testing::typeText(field, QStringLiteral("+\\zz"));
+    const QString undefined =
+        QStringLiteral("Error: Undefined control sequence \\zz, at character 7");
+    QTRY_COMPARE_WITH_TIMEOUT(description(), undefined, 15000);
+    QCOMPARE(spoken(), undefined);
+    QVERIFY(!formulas.isEmpty());
+    // The next window starts with the preview hidden, as the others expect.
+    panel->setShown(false);
+}
+
 void TestPreview::showAndHideGrowAndShrinkTheWindow() {
     auto window = testing::openWindow();
     PreviewPanel* panel = window->preview();
@@ -440,7 +486,7 @@ void TestPreview::showAndHideGrowAndShrinkTheWindow() {
 
     window->MainTextProcess(u"\\frac{ \u20DE}{2}");
     QTRY_VERIFY_WITH_TIMEOUT(panel->view()->hasFormula(), 15000);
-    QVERIFY(panel->view()->accessibleDescription().contains(u"&#x25FB;"));
+    QCOMPARE(panel->view()->accessibleDescription(), QStringLiteral("blank over 2"));
     QCOMPARE(window->Outputfield()->expression(), QStringLiteral("\\frac{ \u20DE}{2}"));
 
     testing::click(panel->toggle());

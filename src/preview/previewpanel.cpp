@@ -1,6 +1,8 @@
 #include "preview/previewpanel.h"
 
 #include "editor/expressionfield.h"
+#include "editor/spoken.h"
+#include "preview/errorplace.h"
 #include "preview/previewclient.h"
 #include "preview/previewlayout.h"
 #include "preview/previewwidget.h"
@@ -13,6 +15,7 @@
 #include <QStandardPaths>
 #include <QTimer>
 #include <memory>
+#include <utility>
 
 namespace formulox::preview {
 namespace {
@@ -54,6 +57,9 @@ PreviewPanel::PreviewPanel(QWidget* content, editor::ExpressionField* field,
     toggle_->setAutoDefault(false);
     // Outside the window's fixed focus order; F5 is its keyboard equivalent.
     toggle_->setFocusPolicy(Qt::NoFocus);
+    // Tab goes from the field to the preview, where a screen reader reads the formula or the
+    // error and the Menu key opens its commands.
+    QWidget::setTabOrder(field, view_);
     QFont slim = toggle_->font();
     slim.setPointSize(9);
     toggle_->setFont(slim);
@@ -68,8 +74,18 @@ PreviewPanel::PreviewPanel(QWidget* content, editor::ExpressionField* field,
         if (shown_ && painted_)
             previewText();
     });
-    connect(client_, &PreviewClient::rendered, view_, &PreviewWidget::showFormula);
-    connect(client_, &PreviewClient::texError, view_, &PreviewWidget::showTexError);
+    // The answers are to the newest text asked for.
+    connect(client_, &PreviewClient::rendered, this, [this](const QString& svg) {
+        view_->showFormula(svg, editor::spokenLatex(requested_));
+        lastError_.clear();
+    });
+    connect(client_, &PreviewClient::texError, this, [this](const QString& message) {
+        const QString words = spokenError(requested_, message);
+        view_->showTexError(message, words);
+        // Said once when it appears, not again on each key that leaves it as it is.
+        if (std::exchange(lastError_, message) != message)
+            emit errorAppeared(words);
+    });
     connect(client_, &PreviewClient::stateChanged, view_, &PreviewWidget::showNote);
     view_->showNote(client_->state());
     // The helper starts once the preview has been seen, after the frame is on screen.
@@ -106,7 +122,8 @@ void PreviewPanel::setShown(bool shown) {
 }
 
 void PreviewPanel::previewText() {
-    client_->request(field_->expression());
+    requested_ = field_->expression();
+    client_->request(requested_);
 }
 
 void PreviewPanel::refreshTexts() {

@@ -1,7 +1,8 @@
 // The live preview in the main window: the preview area in the gap that opens between the
 // keypad and the tab panel as the window grows, the slim Show/Hide toggle at the bottom of that
 // gap, the Show/Hide Preview command (F5, also offered by the expression field's context menu)
-// and the link to the typesetting helper.
+// and the link to the typesetting helper. The preview comes right after the field in the focus
+// chain while it is shown.
 //
 // Showing the preview grows the window by kPreviewHeight so the gap opens; hiding gives the
 // height back. The choice is kept in the user's settings for the next start. The helper starts
@@ -44,6 +45,10 @@ public:
     PreviewWidget* view() const { return view_; }
     PreviewClient* client() const { return client_; }
 
+signals:
+    // A TeX error appeared in the preview, or another took its place: `words` say it and where.
+    void errorAppeared(const QString& words);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -60,6 +65,8 @@ private:
     QAction* action_;
     bool shown_;
     bool painted_ = false;
+    QString requested_; // the text last sent to be typeset
+    QString lastError_; // the message shown, until a formula replaces it
 };
 
 } // namespace preview

@@ -1,5 +1,6 @@
 #include "preview/previewwidget.h"
 
+#include "editor/syntaxcolours.h"
 #include "palette/windowlayout.h"
 #include "preview/previewlayout.h"
 #include "preview/svgrepair.h"
@@ -13,6 +14,8 @@ namespace {
 
 constexpr int kMargin = 6;
 constexpr qreal kDimmedOpacity = 0.35;
+// The width of the line around the preview while it has the keyboard focus.
+constexpr int kFocusRing = 2;
 
 struct Drawing {
     QImage image;
@@ -44,7 +47,7 @@ Drawing drawFormula(const QString& svg, const QRectF& area, qreal pixelRatio) {
 PreviewWidget::PreviewWidget(QWidget* parent)
     : QWidget(parent), drawer_(new QObject), newest_(std::make_shared<std::atomic<quint64>>(0)) {
     setAccessibleName(tr("Preview"));
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     QFont small = font();
     small.setPointSize(10);
@@ -62,22 +65,33 @@ PreviewWidget::~PreviewWidget() {
     delete drawer_; // its thread has ended, or never started
 }
 
-void PreviewWidget::showFormula(const QString& svg, const QString& mathml) {
+void PreviewWidget::showFormula(const QString& svg, const QString& spoken) {
     svg_ = svg;
     error_.clear();
-    setAccessibleDescription(mathml);
+    spokenFormula_ = spoken;
+    spokenError_.clear();
+    describe();
     draw();
 }
 
-void PreviewWidget::showTexError(const QString& message) {
+void PreviewWidget::showTexError(const QString& message, const QString& spoken) {
     error_ = message;
+    spokenError_ = spoken;
+    describe();
     redrawIfMoved();
     update();
 }
 
 void PreviewWidget::showNote(const QString& note) {
     note_ = note;
+    describe();
     update();
+}
+
+void PreviewWidget::describe() {
+    setAccessibleDescription(!note_.isEmpty()          ? note_
+                             : !spokenError_.isEmpty() ? spokenError_
+                                                       : spokenFormula_);
 }
 
 void PreviewWidget::resizeEvent(QResizeEvent*) {
@@ -118,6 +132,8 @@ void PreviewWidget::draw() {
                     if (drawing.natural.isEmpty()) {
                         // Never a blank area: the last formula stays, dimmed, with a message.
                         error_ = tr("MathJax's picture of this formula cannot be drawn");
+                        spokenError_ = error_;
+                        describe();
                         redrawIfMoved();
                         update();
                         emit formulaDrawn();
@@ -176,6 +192,16 @@ void PreviewWidget::paintEvent(QPaintEvent*) {
             painter.drawText(line, Qt::AlignCenter,
                              fontMetrics().elidedText(error_, Qt::ElideRight, line.width()));
         }
+    }
+    if (hasFocus()) {
+        // A ring of kFocusRing pixels inside the edge, readable on the background.
+        const QColor background = QColor::fromRgb(palette::kFieldBackground);
+        const QColor ring = editor::readableOn(palette().color(QPalette::Highlight), background,
+                                               QColor::fromRgb(palette::kFieldText));
+        const qreal inset = kFocusRing / 2.0;
+        painter.setPen(QPen(ring, kFocusRing));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset));
     }
     if (!std::exchange(painted_, true))
         emit firstPainted();

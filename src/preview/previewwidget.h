@@ -1,7 +1,9 @@
 // The preview area: the typeset formula drawn natively from MathJax's SVG, centred, scaled
 // down to fit, black on the expression field's background. While the text does not parse, the
 // last good formula stays, dimmed, with MathJax's message under it; a note (what is missing,
-// why there is no preview) takes the formula's place.
+// why there is no preview) takes the formula's place. Its accessible description follows what
+// it shows: the formula in words, the error, or the note. It takes the focus from the keyboard
+// only, so that a screen reader can read it and its context menu can be opened.
 //
 // The SVG is repaired, parsed and drawn into an image on a thread of the widget's own, so the
 // GUI thread only copies finished images to the screen. The newest formula wins: one that is
@@ -24,12 +26,13 @@ public:
     explicit PreviewWidget(QWidget* parent = nullptr);
     ~PreviewWidget() override;
 
-    // Shows the formula in `svg` (MathJax's SVG); `mathml` becomes the accessible description.
+    // Shows the formula in `svg` (MathJax's SVG), described as `spoken` to screen readers.
     // Empty texts clear the preview.
-    void showFormula(const QString& svg, const QString& mathml);
-    // Keeps the last formula, dimmed, with `message` under it.
-    void showTexError(const QString& message);
-    // Shows `note` instead of the formula; an empty note shows the formula again.
+    void showFormula(const QString& svg, const QString& spoken);
+    // Keeps the last formula, dimmed, with `message` under it, described as `spoken`.
+    void showTexError(const QString& message, const QString& spoken);
+    // Shows `note` instead of the formula, and as the description; an empty note shows the
+    // formula again.
     void showNote(const QString& note);
 
     QString texError() const { return error_; }
@@ -58,6 +61,8 @@ private:
     void draw();
     // Asks again when the area has changed since the last time.
     void redrawIfMoved();
+    // The description of what is shown: the note, else the error, else the formula.
+    void describe();
 
     QThread thread_;
     QObject* drawer_; // lives in thread_
@@ -72,6 +77,8 @@ private:
     QRectF askedArea_;
     QString error_;
     QString note_;
+    QString spokenFormula_;
+    QString spokenError_;
     bool painted_ = false;
 };
 

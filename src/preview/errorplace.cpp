@@ -1,0 +1,76 @@
+#include "preview/errorplace.h"
+
+#include "editor/bracketmarks.h"
+#include "editor/latextokens.h"
+
+#include <QList>
+
+namespace formulox::preview {
+namespace {
+
+using editor::LatexToken;
+using editor::TokenKind;
+
+// The first token without a partner that `wanted` accepts.
+template <typename Wanted>
+std::optional<qsizetype> firstUnmatched(QStringView text, const QList<LatexToken>& tokens,
+                                        Wanted wanted) {
+    for (qsizetype i = 0; i < tokens.size(); ++i) {
+        if (editor::isUnmatched(tokens, i) && wanted(tokens.at(i), text))
+            return tokens.at(i).start;
+    }
+    return std::nullopt;
+}
+
+bool isCommand(const LatexToken& token, QStringView text, QStringView name) {
+    return token.kind == TokenKind::Command && token.commandName(text) == name;
+}
+
+} // namespace
+
+std::optional<qsizetype> errorPlace(QStringView text, QStringView message) {
+    static constexpr QStringView kUndefined = u"Undefined control sequence \\";
+    const QList<LatexToken> tokens = editor::latexTokens(text);
+    if (message.startsWith(kUndefined)) {
+        const QStringView name = message.sliced(kUndefined.size());
+        for (const LatexToken& token : tokens) {
+            if (isCommand(token, text, name))
+                return token.start;
+        }
+        return std::nullopt;
+    }
+    if (message == u"Extra open brace or missing close brace" ||
+        message == u"Missing close brace") {
+        return firstUnmatched(text, tokens, [](const LatexToken& token, QStringView) {
+            return token.kind == TokenKind::OpenBrace;
+        });
+    }
+    if (message == u"Extra close brace or missing open brace") {
+        return firstUnmatched(text, tokens, [](const LatexToken& token, QStringView) {
+            return token.kind == TokenKind::CloseBrace;
+        });
+    }
+    if (message == u"Extra \\left or missing \\right") {
+        return firstUnmatched(text, tokens, [](const LatexToken& token, QStringView source) {
+            return isCommand(token, source, u"left");
+        });
+    }
+    if (message == u"Missing \\left or extra \\right") {
+        return firstUnmatched(text, tokens, [](const LatexToken& token, QStringView source) {
+            return isCommand(token, source, u"right");
+        });
+    }
+    return std::nullopt;
+}
+
+QString spokenError(QStringView text, QStringView message) {
+    QString words = QStringLiteral("Error: ") + message.toString();
+    if (const std::optional<qsizetype> place = errorPlace(text, message)) {
+        // Characters, not UTF-16 units: a letter outside the Basic Multilingual Plane is one.
+        const qsizetype character = text.first(*place).toUcs4().size() + 1;
+        words += QStringLiteral(", at character %1").arg(character);
+    }
+    return words;
+}
+
+} // namespace formulox::preview
