@@ -2,6 +2,7 @@
 
 #include "about/aboutwindow.h"
 #include "app/commandcompletion.h"
+#include "app/contextmenukey.h"
 #include "app/fieldfocus.h"
 #include "app/placeholdercommands.h"
 #include "app/statuslabel.h"
@@ -150,6 +151,9 @@ void MainWindow::CreateControls() {
     announcer_ = new StatusLabel(content, StatusLabel::Kind::Notice);
     announcer_->setObjectName(QStringLiteral("Announcer"));
     announcer_->setGeometry(0, 0, 0, 0);
+    connect(preview_, &preview::PreviewPanel::errorAppeared, announcer_, &StatusLabel::announce);
+    // Shift+F10 and the Menu key open the context menu of the field or the preview.
+    new ContextMenuKey(this);
 
     // Ctrl+K: a button or formula found by name does what its button or menu item does.
     auto* finder = new search::SymbolFinder(outputfield_);

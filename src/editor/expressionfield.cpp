@@ -221,6 +221,12 @@ std::unique_ptr<QMenu> ExpressionField::contextMenuAt(const QPoint& pos) {
 }
 
 void ExpressionField::contextMenuEvent(QContextMenuEvent* event) {
+    // From the keyboard, the menu is that of the word at the caret, and opens under it.
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        const QRect caret = cursorRect();
+        contextMenuAt(caret.center())->exec(viewport()->mapToGlobal(caret.bottomLeft()));
+        return;
+    }
     contextMenuAt(event->pos())->exec(event->globalPos());
 }
 

@@ -134,6 +134,17 @@ click_at "$BUTTON_FRACTION"
 press Home # away from the brackets, whose pair would be tinted too
 wait_until "$DEADLINE" "the blanks tinted" field_colours 0 some
 
+echo "Shift+F10 and the Menu key open the field's context menu, Escape closes it"
+menu_open() {
+    [[ -n "$(open_menus)" ]]
+}
+for keys in shift+F10 Menu; do
+    press "$keys"
+    wait_until "$DEADLINE" "a context menu opened by $keys" menu_open
+    press Escape
+    wait_until "$DEADLINE" "the context menu closed" no_menus_open
+done
+
 echo "closing the main window ends the process with status 0"
 close_app_expect_success
 echo "PASS"
