@@ -5,6 +5,7 @@
 #include "editor/spoken.h"
 #include "menus/formulas.h"
 #include "palette/windowlayout.h"
+#include "wcagcontrast.h"
 #include "windowfixture.h"
 
 #include <QAbstractButton>
@@ -13,29 +14,14 @@
 #include <QMessageBox>
 #include <QTabBar>
 #include <QTabWidget>
-#include <cmath>
 
 using namespace formulox;
 using namespace formulox::palette;
+using formulox::testing::contrast;
 using formulox::testing::openWindow;
 using formulox::testing::typeText;
 
 namespace {
-
-// Relative luminance and contrast ratio as WCAG defines them.
-double luminance(QColor colour) {
-    const auto channel = [](double c) {
-        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) +
-           0.0722 * channel(colour.blueF());
-}
-
-double contrast(QColor a, QColor b) {
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
 
 // What a screen reader reads for the window's announcing notice now. (The offscreen platform
 // has no accessibility bridge, so the events themselves are checked through AT-SPI and Orca, in

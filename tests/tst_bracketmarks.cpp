@@ -1,5 +1,6 @@
 // Which brackets the field marks, without a window: the pair at the caret, the ends without a
-// partner, and that the colours they are shown in stay readable in light and dark palettes.
+// partner, and that the colours they are shown in stay readable in light and dark palettes, as
+// does the focus ring's.
 #include "editor/bracketmarks.h"
 #include "editor/syntaxcolours.h"
 #include "themepalettes.h"
@@ -30,6 +31,8 @@ private slots:
     void coloursAreReadable_data();
     void coloursAreReadable();
     void contrastRatios();
+    void focusRingStandsOut_data();
+    void focusRingStandsOut();
 };
 
 void TestBracketMarks::caretPairAt_data() {
@@ -125,6 +128,42 @@ void TestBracketMarks::contrastRatios() {
     const QColor yellow = readableOn(QColor(0xff, 0xff, 0), Qt::white, Qt::black);
     QVERIFY(contrastRatio(yellow, Qt::white) >= 4.5);
     QVERIFY(yellow.red() == yellow.green() && yellow.blue() == 0);
+}
+
+void TestBracketMarks::focusRingStandsOut_data() {
+    QTest::addColumn<QColor>("accent");
+    QTest::addColumn<QColor>("inside");
+    QTest::addColumn<QColor>("outside");
+    QTest::addColumn<double>("least");
+    QTest::addColumn<QColor>("kept");
+    const QColor none;
+    // The accent kept where it already stands out.
+    QTest::newRow("navy on white") << QColor(0, 0, 0x80) << QColor(Qt::white)
+                                   << QColor(0xef, 0xef, 0xef) << 4.5 << QColor(0, 0, 0x80);
+    // Darkened on a light button in a light window, lightened on a dark one.
+    QTest::newRow("light") << QColor(0x30, 0x8c, 0xc6) << QColor(0xef, 0xef, 0xef)
+                           << QColor(0xef, 0xef, 0xef) << 4.5 << none;
+    QTest::newRow("dark") << QColor(0x2a, 0x82, 0xda) << QColor(0x35, 0x35, 0x35)
+                          << QColor(0x35, 0x35, 0x35) << 4.5 << none;
+    // A pale accent between the light field and a dark window: 4.5:1 against both is out of
+    // reach, 3:1 is not.
+    QTest::newRow("field in a dark window") << QColor(0xa0, 0xd0, 0xff) << QColor(0xe9, 0xfe, 0xff)
+                                            << QColor(0x35, 0x35, 0x35) << 3.0 << none;
+}
+
+void TestBracketMarks::focusRingStandsOut() {
+    QFETCH(QColor, accent);
+    QFETCH(QColor, inside);
+    QFETCH(QColor, outside);
+    QFETCH(double, least);
+    QFETCH(QColor, kept);
+    const QColor ring = focusRingColour(accent, inside, outside);
+    QVERIFY2(contrastRatio(ring, inside) >= least, qPrintable(ring.name()));
+    QVERIFY2(contrastRatio(ring, outside) >= least, qPrintable(ring.name()));
+    if (kept.isValid())
+        QCOMPARE(ring, kept);
+    else
+        QVERIFY(ring != accent);
 }
 
 QTEST_GUILESS_MAIN(TestBracketMarks)

@@ -11,6 +11,7 @@
 #include "editor/spoken.h"
 #include "layout/anchors.h"
 #include "layout/controlstyle.h"
+#include "layout/focusring.h"
 #include "menus/fieldcommands.h"
 #include "menus/formulas.h"
 #include "menus/internet.h"
@@ -36,6 +37,9 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTextDocument>
 
 namespace formulox {
 namespace {
@@ -75,12 +79,10 @@ protected:
         for (auto* button : findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly)) {
             if (!button->hasFocus())
                 continue;
-            const int gap = 1;
-            const int outer = gap + kStripFocusRingWidth;
-            painter.fillRect(button->geometry().adjusted(-outer, -outer, outer, outer),
-                             QColor::fromRgb(kStripFocusRing));
-            painter.fillRect(button->geometry().adjusted(-gap, -gap, gap, gap),
-                             QColor::fromRgb(kStripFill));
+            const int outer = 1 + layout::kFocusRingWidth; // a pixel of the fill inside it
+            layout::paintFocusRing(painter,
+                                   button->geometry().adjusted(-outer, -outer, outer, outer),
+                                   QColor::fromRgb(kStripFocusRing));
         }
     }
 };
@@ -130,6 +132,7 @@ void MainWindow::CreateControls() {
         announcer_->announce(editor::announce::inserted(spoken));
     });
     palette_->setFocusOrder(content);
+    ShowFocusRings();
     // F4 and Shift+F4 go from blank to blank; they come first among the field's added commands.
     placeholders_ = new PlaceholderCommands(
         outputfield_, this, [this](const QString& words) { announcer_->announce(words); });
@@ -201,6 +204,20 @@ void MainWindow::CreateField(QWidget* content) {
             &MainWindow::Outputfield_KeyUp);
     connect(outputfield_, &editor::ExpressionField::editedWithoutKeys, this,
             &MainWindow::Outputfield_EditedWithoutKeys);
+}
+
+void MainWindow::ShowFocusRings() {
+    auto* rings = new layout::FocusRingStyle;
+    rings->setParent(this);
+    for (QWidget* key : palette_->keys())
+        key->setStyle(rings);
+    palette_->tabPanel()->tabBar()->setStyle(rings);
+    // The field's frame grows to hold the ring; its document's margin gives the pixels back, so
+    // the text stays where it was and wraps where it did.
+    const int frame = outputfield_->frameWidth();
+    outputfield_->setStyle(rings);
+    QTextDocument* document = outputfield_->document();
+    document->setDocumentMargin(document->documentMargin() - (outputfield_->frameWidth() - frame));
 }
 
 void MainWindow::CreateStrip(QWidget* content) {

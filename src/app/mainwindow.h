@@ -19,6 +19,7 @@
 //     shows; the window hands it each event and mirrors the result in the field;
 //   - palette::PalettePanel builds the palette and reports each press as a snippet;
 //   - layout::Anchors keeps every control at its design box as the window resizes;
+//   - layout::FocusRingStyle shows which control has the keyboard focus;
 //   - FieldFocus brings the keyboard focus back to the field (Escape on a button, Ctrl+L);
 //   - PlaceholderCommands selects the next or previous blank (F4, Shift+F4);
 //   - CommandCompletion offers the commands that complete a backslash and letters typed in the
@@ -117,6 +118,9 @@ private:
     void CreateControls();
     void CreateField(QWidget* content);
     void CreateStrip(QWidget* content);
+    // The field, the palette buttons and the tab bar show the keyboard focus with a ring
+    // (layout/focusring.h); the strip draws its buttons' own ring on its blue.
+    void ShowFocusRings();
     void AddMenuHandlers(menus::MainMenuBar* bar);
     // Shows what a command of the session returned.
     void Mirror(const editor::Shown& shown);

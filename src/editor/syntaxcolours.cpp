@@ -1,5 +1,6 @@
 #include "editor/syntaxcolours.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace formulox::editor {
@@ -46,6 +47,24 @@ QColor readableOn(const QColor& colour, const QColor& background, const QColor& 
             return candidate;
     }
     return toward.toRgb();
+}
+
+QColor focusRingColour(const QColor& accent, const QColor& inside, const QColor& outside) {
+    const auto leastContrast = [&](const QColor& colour) {
+        return std::min(contrastRatio(colour, inside), contrastRatio(colour, outside));
+    };
+    constexpr int kSteps = 32;
+    QColor best = accent.toRgb();
+    for (int step = 0; step <= kSteps; ++step) {
+        for (const QColor& end : {QColor(Qt::black), QColor(Qt::white)}) {
+            const QColor candidate = mixed(accent, end, double(step) / kSteps);
+            if (leastContrast(candidate) >= kMinimumContrast)
+                return candidate;
+            if (leastContrast(candidate) > leastContrast(best))
+                best = candidate;
+        }
+    }
+    return best;
 }
 
 SyntaxColours syntaxColours(const QPalette& palette) {

@@ -66,7 +66,6 @@ inline constexpr QRgb kStripBorder = 0xFF005493;
 inline constexpr QRgb kCopiedTextColour = 0xFF94BCD5;
 // The ring the strip draws around its focused button: white on the strip's fill is about 6:1.
 inline constexpr QRgb kStripFocusRing = 0xFFFFFFFF;
-inline constexpr int kStripFocusRingWidth = 2;
 
 inline constexpr int kFieldPointSize = 18;
 inline constexpr int kCopiedPointSize = 16;
