@@ -2,6 +2,7 @@
 // focus on the control and with it, and the pixels that changed must form a ring at least two
 // pixels thick on all four sides of the control, whose colour keeps 3:1 against the pixels just
 // outside and just inside it, in a light palette and in a dark one.
+#include "preview/previewpanel.h"
 #include "themepalettes.h"
 #include "wcagcontrast.h"
 #include "windowfixture.h"
@@ -78,9 +79,9 @@ void TestFocusRing::ringAllRound_data() {
     QTest::addColumn<QPalette>("palette");
     const std::pair<const char*, QPalette> palettes[] = {{"light", testing::lightPalette()},
                                                          {"dark", testing::darkPalette()}};
-    // The field, a keypad button, a page button, a strip button and the tab bar.
+    // The field, a keypad button, a page button, a strip button, the tab bar and the preview.
     for (const char* control :
-         {"Outputfield", "Button104", "Button86", "UndoButton", "qt_tabwidget_tabbar"}) {
+         {"Outputfield", "Button104", "Button86", "UndoButton", "qt_tabwidget_tabbar", "Preview"}) {
         for (const auto& [name, palette] : palettes)
             QTest::addRow("%s %s", control, name) << QString::fromLatin1(control) << palette;
     }
@@ -91,8 +92,20 @@ void TestFocusRing::ringAllRound() {
     QFETCH(QPalette, palette);
     testing::ScopedApplicationPalette colours(palette);
     auto window = openWindow();
+    // The preview shown for its row, and hidden again for the next window, which starts as
+    // this one is left.
+    struct ShownWhileTested {
+        preview::PreviewPanel* panel;
+        ~ShownWhileTested() {
+            if (panel)
+                panel->setShown(false);
+        }
+    } shown{control == u"Preview" ? window->preview() : nullptr};
+    if (shown.panel)
+        shown.panel->setShown(true);
     QWidget* target = window->control(control);
     QVERIFY(target);
+    QTRY_VERIFY(target->isVisible());
     QApplication::focusWidget()->clearFocus();
     QVERIFY(!QApplication::focusWidget());
     const QImage without = window->grab().toImage();

@@ -1,6 +1,7 @@
 #include "preview/previewwidget.h"
 
 #include "editor/syntaxcolours.h"
+#include "layout/focusring.h"
 #include "palette/windowlayout.h"
 #include "preview/previewlayout.h"
 #include "preview/svgrepair.h"
@@ -14,8 +15,6 @@ namespace {
 
 constexpr int kMargin = 6;
 constexpr qreal kDimmedOpacity = 0.35;
-// The width of the line around the preview while it has the keyboard focus.
-constexpr int kFocusRing = 2;
 
 struct Drawing {
     QImage image;
@@ -194,14 +193,10 @@ void PreviewWidget::paintEvent(QPaintEvent*) {
         }
     }
     if (hasFocus()) {
-        // A ring of kFocusRing pixels inside the edge, readable on the background.
-        const QColor background = QColor::fromRgb(palette::kFieldBackground);
-        const QColor ring = editor::readableOn(palette().color(QPalette::Highlight), background,
-                                               QColor::fromRgb(palette::kFieldText));
-        const qreal inset = kFocusRing / 2.0;
-        painter.setPen(QPen(ring, kFocusRing));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset));
+        layout::paintFocusRing(painter, rect(),
+                               editor::focusRingColour(palette().color(QPalette::Highlight),
+                                                       QColor::fromRgb(palette::kFieldBackground),
+                                                       palette().color(QPalette::Window)));
     }
     if (!std::exchange(painted_, true))
         emit firstPainted();
