@@ -217,7 +217,10 @@ void MainWindow::ShowFocusRings() {
     const int frame = outputfield_->frameWidth();
     outputfield_->setStyle(rings);
     QTextDocument* document = outputfield_->document();
+    // A change of format the user did not make, and cannot undo: not on the undo stack.
+    document->setUndoRedoEnabled(false);
     document->setDocumentMargin(document->documentMargin() - (outputfield_->frameWidth() - frame));
+    document->setUndoRedoEnabled(true);
 }
 
 void MainWindow::CreateStrip(QWidget* content) {
