@@ -141,6 +141,14 @@ def run(speech):
     speech.expect("notification Blank 1 of 2", start, "F4 to the first blank")
     print("F4: the blank reached announced")
 
+    # An arrow key that brings the caret back to the blank says which it is too; F4 selects it
+    # again.
+    start = speech.mark()
+    press("Right", "Left")
+    speech.expect("notification Blank 1 of 2", start, "Left back onto the first blank")
+    press("F4")
+    print("Left: the blank reached by the caret announced")
+
     # Ctrl+S copies the expression; with blanks left it is refused, in a box read out in words.
     start = speech.mark()
     press("ctrl+s")
@@ -184,6 +192,15 @@ def run(speech):
     press("Return")
     speech.expect("notification Inserted fraction with two blanks", start, "the command chosen")
     print("completion: the command offered and the one chosen announced")
+
+    # With the preview shown, a formula that does not parse is announced with where it fails.
+    press("ctrl+d", "F5")
+    start = speech.mark()
+    press("x", "asciicircum", "braceleft")
+    speech.expect("notification Error: Extra open brace or missing close brace, at character 3",
+                  start, "an open brace never closed")
+    press("F5")
+    print("preview: the TeX error and its place announced")
 
 
 if __name__ == "__main__":
