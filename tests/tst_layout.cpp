@@ -1,5 +1,6 @@
 // Anchoring geometry and the structural facts of the layout tables, without a window.
 #include "layout/anchorgeometry.h"
+#include "layout/windowfit.h"
 #include "palette/palettetable.h"
 #include "palette/windowlayout.h"
 
@@ -18,6 +19,12 @@ private slots:
     void namesAreUnique();
     void buttonsOnOnePageDoNotOverlap();
     void focusOrderCoversTheKeypad();
+    void windowOpensWithinTheScreen_data();
+    void windowOpensWithinTheScreen();
+    void contentLimitsFollowTheScreen_data();
+    void contentLimitsFollowTheScreen();
+    void windowKeptInsideTheScreen_data();
+    void windowKeptInsideTheScreen();
 };
 
 void TestLayout::anchoring_data() {
@@ -98,6 +105,78 @@ void TestLayout::focusOrderCoversTheKeypad() {
     }
     // Every keypad button, plus the field, the tab panel and the strip.
     QCOMPARE(std::size_t(keypad + 3), order.size());
+}
+
+// A 1280x1024 screen at several scale factors: its available area in logical pixels is the
+// screen's size divided by the factor, less any panel. The menu bar is 22 high.
+void TestLayout::windowOpensWithinTheScreen_data() {
+    QTest::addColumn<QSize>("content");
+    QTest::addColumn<QSize>("available");
+    QTest::addColumn<QSize>("expected");
+
+    const QSize withPreview = kDesignSize + QSize(0, 140);
+    QTest::newRow("1x, design") << kDesignSize << QSize(1280, 1024) << QSize(681, 534);
+    QTest::newRow("1x, preview") << withPreview << QSize(1280, 1024) << QSize(681, 674);
+    QTest::newRow("1.5x, design") << kDesignSize << QSize(853, 683) << QSize(681, 534);
+    QTest::newRow("1.5x, preview") << withPreview << QSize(853, 683) << QSize(681, 674);
+    QTest::newRow("1.5x under a panel, preview too tall")
+        << withPreview << QSize(853, 651) << QSize(681, 651);
+    QTest::newRow("2x, design too wide and tall")
+        << kDesignSize << QSize(640, 512) << QSize(640, 512);
+    QTest::newRow("2x, preview") << withPreview << QSize(640, 512) << QSize(640, 512);
+    QTest::newRow("3x") << kDesignSize << QSize(426, 341) << QSize(426, 341);
+}
+
+void TestLayout::windowOpensWithinTheScreen() {
+    QFETCH(QSize, content);
+    QFETCH(QSize, available);
+    QFETCH(QSize, expected);
+    QCOMPARE(openingWindowSize(content, 22, available), expected);
+}
+
+void TestLayout::contentLimitsFollowTheScreen_data() {
+    QTest::addColumn<QSize>("available");
+    QTest::addColumn<QSize>("least");
+    QTest::addColumn<QSize>("most");
+
+    QTest::newRow("1x") << QSize(1280, 1024) << QSize(677, 500) << QSize(1280, 1002);
+    QTest::newRow("1.5x") << QSize(853, 683) << QSize(677, 500) << QSize(853, 661);
+    QTest::newRow("2x") << QSize(640, 512) << QSize(640, 490) << QSize(640, 490);
+    QTest::newRow("no room below the menu bar") << QSize(640, 20) << QSize(640, 0) << QSize(640, 0);
+}
+
+void TestLayout::contentLimitsFollowTheScreen() {
+    QFETCH(QSize, available);
+    QFETCH(QSize, least);
+    QFETCH(QSize, most);
+    QCOMPARE(minimumContentSize(available, 22), least);
+    QCOMPARE(maximumContentSize(available, 22), most);
+}
+
+void TestLayout::windowKeptInsideTheScreen_data() {
+    QTest::addColumn<QRect>("window");
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QRect>("expected");
+
+    const QRect at15(0, 0, 853, 683);
+    QTest::newRow("inside stays") << QRect(100, 100, 681, 534) << QRect(0, 0, 1280, 1024)
+                                  << QRect(100, 100, 681, 534);
+    QTest::newRow("grown past the bottom moves up")
+        << QRect(86, 75, 681, 674) << at15 << QRect(86, 9, 681, 674);
+    QTest::newRow("past the left and top")
+        << QRect(-30, -10, 200, 100) << at15 << QRect(0, 0, 200, 100);
+    QTest::newRow("past the right") << QRect(800, 10, 200, 100) << at15 << QRect(653, 10, 200, 100);
+    QTest::newRow("larger than the area shrinks")
+        << QRect(50, 50, 700, 600) << QRect(0, 0, 640, 512) << QRect(0, 0, 640, 512);
+    QTest::newRow("a second screen's area")
+        << QRect(0, 0, 100, 100) << QRect(1280, 30, 640, 482) << QRect(1280, 30, 100, 100);
+}
+
+void TestLayout::windowKeptInsideTheScreen() {
+    QFETCH(QRect, window);
+    QFETCH(QRect, available);
+    QFETCH(QRect, expected);
+    QCOMPARE(keptInside(window, available), expected);
 }
 
 QTEST_GUILESS_MAIN(TestLayout)

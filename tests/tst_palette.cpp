@@ -80,18 +80,19 @@ void TestPalette::keypadAndPagesHoldTheirButtons() {
     const auto buttonsIn = [](const QWidget* parent) {
         return parent->findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly).size();
     };
-    QCOMPARE(buttonsIn(window->centralWidget()), 33);
+    // The keypad's buttons sit right in the content area.
+    const QWidget* content = window->control(QStringLiteral("content"));
+    QCOMPARE(buttonsIn(content), 33);
     QCOMPARE(panel->count(), kPageCount);
     const qsizetype perPage[kPageCount] = {28, 12, 18, 16, 21};
-    qsizetype total = buttonsIn(window->centralWidget());
+    qsizetype total = buttonsIn(content);
     for (int i = 0; i < kPageCount; ++i) {
         QCOMPARE(buttonsIn(panel->widget(i)), perPage[i]);
         total += perPage[i];
     }
     QCOMPARE(total, qsizetype(kPaletteKeys.size()));
     for (const PaletteKey& key : kPaletteKeys) {
-        const QWidget* parent =
-            key.page == 0 ? window->centralWidget() : panel->widget(key.page - 1);
+        const QWidget* parent = key.page == 0 ? content : panel->widget(key.page - 1);
         QAbstractButton* button = buttonOf(*window, key);
         QVERIFY2(button && button->parentWidget() == parent, key.name.data());
         QCOMPARE(button->text(), key.caption.toString());

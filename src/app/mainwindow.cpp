@@ -12,6 +12,7 @@
 #include "layout/anchors.h"
 #include "layout/controlstyle.h"
 #include "layout/focusring.h"
+#include "layout/scrolledcontent.h"
 #include "menus/fieldcommands.h"
 #include "menus/formulas.h"
 #include "menus/internet.h"
@@ -100,28 +101,33 @@ MainWindow::MainWindow(menus::MainMenuBar* bar, QWidget* parent) : QMainWindow(p
     AddMenuHandlers(bar);
 
     // The sizes are those of the content area; the menu bar, when it sits in the window,
-    // comes on top of them.
+    // comes on top of them. Where the screen has less room than the least size, the window
+    // takes the room there is and the content scrolls.
     const int menuHeight = menuBar()->isNativeMenuBar() ? 0 : menuBar()->sizeHint().height();
-    centralWidget()->setMinimumSize(kMinimumSize);
     const auto limitToScreens = [this, menuHeight] {
-        centralWidget()->setMaximumSize(maximumContentSize(
-            QGuiApplication::primaryScreen()->availableVirtualSize(), menuHeight));
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        centralWidget()->setMinimumSize(
+            minimumContentSize(screen->availableGeometry().size(), menuHeight));
+        centralWidget()->setMaximumSize(
+            maximumContentSize(screen->availableVirtualSize(), menuHeight));
     };
     limitToScreens();
     connect(qApp, &QGuiApplication::screenAdded, this, limitToScreens);
     connect(qApp, &QGuiApplication::screenRemoved, this, limitToScreens);
     connect(QGuiApplication::primaryScreen(), &QScreen::availableGeometryChanged, this,
             limitToScreens);
-    const QSize initial = kDesignSize + QSize(0, menuHeight + preview_->startHeight());
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    const QSize initial = openingWindowSize(kDesignSize + QSize(0, preview_->startHeight()),
+                                            menuHeight, available.size());
     setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, initial, available));
 }
 
 void MainWindow::CreateControls() {
-    auto* content = new QWidget(this);
+    auto* content = new QWidget;
     content->setObjectName(QStringLiteral("content"));
     content->resize(kDesignSize);
-    setCentralWidget(content);
+    content->setMinimumSize(kMinimumSize);
+    setCentralWidget(new layout::ScrolledContent(content, this));
     anchors_ = new layout::Anchors(content, kDesignSize);
 
     CreateField(content);

@@ -20,6 +20,8 @@
 //   - palette::PalettePanel builds the palette and reports each press as a snippet;
 //   - layout::Anchors keeps every control at its design box as the window resizes;
 //   - layout::FocusRingStyle shows which control has the keyboard focus;
+//   - layout::ScrolledContent holds the content area: where the screen has no room for its
+//     least size (a large scale factor on a small screen), it scrolls, following the focus;
 //   - FieldFocus brings the keyboard focus back to the field (Escape on a button, Ctrl+L);
 //   - PlaceholderCommands selects the next or previous blank (F4, Shift+F4);
 //   - CommandCompletion offers the commands that complete a backslash and letters typed in the

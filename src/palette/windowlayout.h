@@ -4,6 +4,7 @@
 #pragma once
 
 #include "layout/anchorgeometry.h"
+#include "layout/windowfit.h"
 
 #include <QRect>
 #include <QRgb>
@@ -18,10 +19,16 @@ using namespace layout;
 
 inline constexpr QSize kDesignSize{681, 512};
 inline constexpr QSize kMinimumSize{677, 500};
+// The content area shrinks down to kMinimumSize, or to the room the screen's available area
+// leaves below the menu bar where that is smaller (a large scale on a small screen): what does
+// not fit then scrolls.
+constexpr QSize minimumContentSize(QSize available, int menuHeight) {
+    return kMinimumSize.boundedTo(roomForContent(available, menuHeight));
+}
 // The content area grows up to the screens' available area, the menu bar taken off; a window
 // larger than every screen would only cost memory and time to paint.
 constexpr QSize maximumContentSize(QSize available, int menuHeight) {
-    return QSize(available.width(), available.height() - menuHeight).expandedTo(kMinimumSize);
+    return roomForContent(available, menuHeight);
 }
 inline constexpr QStringView kWindowTitle = u"Formulox";
 

@@ -2,6 +2,7 @@
 
 #include "editor/expressionfield.h"
 #include "editor/spoken.h"
+#include "layout/windowfit.h"
 #include "preview/errorplace.h"
 #include "preview/previewclient.h"
 #include "preview/previewlayout.h"
@@ -11,6 +12,7 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTimer>
@@ -37,6 +39,20 @@ std::unique_ptr<QSettings> settings() {
 bool shownAtStart() {
     const auto stored = settings();
     return stored && stored->value(kShownKey, false).toBool();
+}
+
+// Gives the top-level `window` the new height, moving it up as far as it takes to keep it,
+// frame included, inside its screen's available area; no taller than that area.
+void resizeOnScreen(QWidget& window, int height) {
+    const QRect inner = window.geometry();
+    const QRect frame = window.frameGeometry();
+    const QMargins frameMargins(inner.left() - frame.left(), inner.top() - frame.top(),
+                                frame.right() - inner.right(), frame.bottom() - inner.bottom());
+    const QRect wanted(frame.topLeft(), QSize(inner.width(), height).grownBy(frameMargins));
+    const QRect fitted = layout::keptInside(wanted, window.screen()->availableGeometry());
+    window.resize(fitted.size().shrunkBy(frameMargins));
+    if (fitted.topLeft() != frame.topLeft())
+        window.move(fitted.topLeft());
 }
 
 } // namespace
@@ -115,7 +131,7 @@ void PreviewPanel::setShown(bool shown) {
     refreshTexts();
     QWidget* window = content_->window();
     if (!window->isMaximized() && !window->isFullScreen())
-        window->resize(window->width(), window->height() + (shown ? 1 : -1) * kPreviewHeight);
+        resizeOnScreen(*window, window->height() + (shown ? 1 : -1) * kPreviewHeight);
     place();
     if (shown_ && painted_)
         previewText();
