@@ -481,6 +481,7 @@ void TestPreview::showAndHideGrowAndShrinkTheWindow() {
     QCOMPARE(panel->view()->geometry(), QRect(20, 281, 638, kPreviewHeight));
     QCOMPARE(window->TabPanel1()->geometry(), tabPanel.translated(0, kPreviewHeight));
     QCOMPARE(panel->toggleAction()->text(), QStringLiteral("Hide Preview"));
+    QCOMPARE(window->Announcer()->spoken(), QStringLiteral("Preview shown"));
     const auto menu = window->Outputfield()->contextMenuAt({5, 5});
     QVERIFY(menu->actions().contains(panel->toggleAction()));
 
@@ -494,6 +495,7 @@ void TestPreview::showAndHideGrowAndShrinkTheWindow() {
     QVERIFY(!panel->isShown());
     QVERIFY(!panel->view()->isVisible());
     QCOMPARE(window->TabPanel1()->geometry(), tabPanel);
+    QCOMPARE(window->Announcer()->spoken(), QStringLiteral("Preview hidden"));
 }
 
 void TestPreview::overlongLineRestartsTheHelper() {

@@ -95,6 +95,8 @@ void TestSpoken::announcements() {
     QCOMPARE(announce::redone(u"x^{2}"), QStringLiteral("Redone: x squared"));
     QCOMPARE(announce::formulaCopied(u"\\vec{F}"), QStringLiteral("Formula copied: vector F"));
     QCOMPARE(announce::copied(), QStringLiteral("Copied"));
+    QCOMPARE(announce::previewShown(true), QStringLiteral("Preview shown"));
+    QCOMPARE(announce::previewShown(false), QStringLiteral("Preview hidden"));
     // A long expression is read from its start only: a screen reader could not read a million
     // characters, and a million nested braces must not exhaust the stack.
     const QString nested = QString(1'000'000, u'{');

@@ -161,6 +161,8 @@ void MainWindow::CreateControls() {
     announcer_->setObjectName(QStringLiteral("Announcer"));
     announcer_->setGeometry(0, 0, 0, 0);
     connect(preview_, &preview::PreviewPanel::errorAppeared, announcer_, &StatusLabel::announce);
+    connect(preview_, &preview::PreviewPanel::shownChanged, this,
+            [this](bool shown) { announcer_->announce(editor::announce::previewShown(shown)); });
     // Shift+F10 and the Menu key open the context menu of the field or the preview.
     new ContextMenuKey(this);
 

@@ -295,6 +295,10 @@ QString redone(QStringView text) {
     return QStringLiteral("Redone: ") + spokenOrEmpty(text);
 }
 
+QString previewShown(bool shown) {
+    return shown ? QStringLiteral("Preview shown") : QStringLiteral("Preview hidden");
+}
+
 QString formulaCopied(QStringView formula) {
     return QStringLiteral("Formula copied: ") + spokenOrEmpty(formula);
 }

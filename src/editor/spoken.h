@@ -27,6 +27,8 @@ QString redone(QStringView text);
 // A formula command replaced the expression with `formula` and copied it.
 QString formulaCopied(QStringView formula);
 QString copied();
+// The live preview was shown or hidden.
+QString previewShown(bool shown);
 } // namespace announce
 
 } // namespace formulox::editor

@@ -135,6 +135,7 @@ void PreviewPanel::setShown(bool shown) {
     place();
     if (shown_ && painted_)
         previewText();
+    emit shownChanged(shown_);
 }
 
 void PreviewPanel::previewText() {

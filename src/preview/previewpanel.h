@@ -48,6 +48,8 @@ public:
 signals:
     // A TeX error appeared in the preview, or another took its place: `words` say it and where.
     void errorAppeared(const QString& words);
+    // The preview was shown or hidden.
+    void shownChanged(bool shown);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

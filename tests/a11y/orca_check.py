@@ -194,13 +194,18 @@ def run(speech):
     print("completion: the command offered and the one chosen announced")
 
     # With the preview shown, a formula that does not parse is announced with where it fails.
-    press("ctrl+d", "F5")
+    press("ctrl+d")
+    start = speech.mark()
+    press("F5")
+    speech.expect("notification Preview shown", start, "F5")
     start = speech.mark()
     press("x", "asciicircum", "braceleft")
     speech.expect("notification Error: Extra open brace or missing close brace, at character 3",
                   start, "an open brace never closed")
+    start = speech.mark()
     press("F5")
-    print("preview: the TeX error and its place announced")
+    speech.expect("notification Preview hidden", start, "F5 again")
+    print("preview: shown, hidden, and the TeX error with its place announced")
 
 
 if __name__ == "__main__":
