@@ -63,6 +63,7 @@ private slots:
     void stripShowsItsFocusedButton();
     void copiedLabelShowsItsWholeText();
     void fieldAndStatusesAreNamed();
+    void fieldTextReadsBlanksAsWords();
     void commandsAreAnnounced();
     void everyAnnouncementAppears();
     void refusalNamesThePlaceholderInWords();
@@ -242,6 +243,40 @@ void TestA11y::refusalNamesThePlaceholderInWords() {
     QCOMPARE(description, QStringLiteral("The placeholder square character is just a place "
                                          "holder. Replace the placeholder square with your "
                                          "desired mathematical expression"));
+}
+
+void TestA11y::fieldTextReadsBlanksAsWords() {
+    auto window = openWindow();
+    auto* field = window->Outputfield();
+    window->MainTextProcess(u"\\frac{ \u20DE}{2}");
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(field);
+    QVERIFY(accessible);
+    QCOMPARE(accessible->role(), QAccessible::EditableText);
+    QVERIFY(accessible->state().editable);
+    QAccessibleTextInterface* text = accessible->textInterface();
+    QVERIFY(text);
+    // The characters are the expression's.
+    const QString expression = QString::fromUtf16(u"\\frac{ \u20DE}{2}");
+    QCOMPARE(text->characterCount(), expression.size());
+    QCOMPARE(text->text(0, -1), expression);
+    QCOMPARE(text->text(6, 8), QString::fromUtf16(u" \u20DE"));
+    // A piece read out gives the blank in words, at the expression's offsets.
+    int start = -1;
+    int end = -1;
+    QCOMPARE(text->textAtOffset(7, QAccessible::CharBoundary, &start, &end),
+             QStringLiteral(" blank"));
+    QCOMPARE(start, 6);
+    QCOMPARE(end, 8);
+    QCOMPARE(text->textAtOffset(0, QAccessible::LineBoundary, &start, &end),
+             QStringLiteral("\\frac{ blank}{2}"));
+    QCOMPARE(text->textAtOffset(5, QAccessible::CharBoundary, &start, &end), QStringLiteral("{"));
+    // Selection and editing act on the field.
+    text->setSelection(0, 6, 8);
+    QCOMPARE(field->selectionStart(), 6);
+    QCOMPARE(field->selectionLength(), 2);
+    QCOMPARE(text->cursorPosition(), 8);
+    accessible->editableTextInterface()->replaceText(6, 8, QStringLiteral("a"));
+    QCOMPARE(field->expression(), QStringLiteral("\\frac{a}{2}"));
 }
 
 QTEST_MAIN(TestA11y)

@@ -15,6 +15,7 @@ private slots:
     void latexAsWords_data();
     void latexAsWords();
     void announcements();
+    void marksReadAsWords();
     void paletteDescriptionsAreWords();
 };
 
@@ -110,6 +111,15 @@ void TestSpoken::announcements() {
     QVERIFY(emoji.endsWith(u" and more"));
     emoji.chop(QStringLiteral(" and more").size());
     QVERIFY(!emoji.back().isHighSurrogate());
+}
+
+void TestSpoken::marksReadAsWords() {
+    using editor::marksInWords;
+    QCOMPARE(marksInWords(u"\\frac{ \u20DE}{ \u20DE}"), QStringLiteral("\\frac{ blank}{ blank}"));
+    QCOMPARE(marksInWords(u" \u20DE"), QStringLiteral(" blank"));
+    // A square without its space, and everything else, is kept.
+    QCOMPARE(marksInWords(u"x\u20DE + \\alpha"), QString::fromUtf16(u"x\u20DE + \\alpha"));
+    QCOMPARE(marksInWords(u""), QString());
 }
 
 void TestSpoken::paletteDescriptionsAreWords() {

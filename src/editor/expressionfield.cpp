@@ -2,6 +2,7 @@
 
 #include "editor/expression.h"
 #include "editor/expressionhighlighter.h"
+#include "editor/fieldaccessible.h"
 #include "editor/pastedcontent.h"
 #include "editor/slotlayer.h"
 #include "editor/spellchecker.h"
@@ -103,6 +104,8 @@ Pasted pastedTextOf(const QMimeData& source, qsizetype room) {
 
 ExpressionField::ExpressionField(QWidget* parent)
     : QTextEdit(parent), clipboardOwner_(new ClipboardOwnerProbe(this)) {
+    // Read by screen readers with its blanks in words.
+    installFieldAccessible();
     setDocument(new InertDocument(this));
     // Made first, so that it has read an edit's brackets when the field reports it.
     highlighter_ = new ExpressionHighlighter(document(), this);

@@ -277,6 +277,12 @@ qsizetype placeholderCount(QStringView text) {
     return text.count(kPlaceholderMark);
 }
 
+QString marksInWords(QStringView text) {
+    QString words = text.toString();
+    words.replace(kPlaceholderMark.toString(), QStringLiteral(" blank"));
+    return words;
+}
+
 namespace announce {
 
 QString inserted(QStringView spokenName) {

@@ -16,6 +16,10 @@ QString spokenLatex(QStringView latex);
 // How many placeholder marks the text holds.
 qsizetype placeholderCount(QStringView text);
 
+// `text` with each placeholder mark read as " blank" and everything else as it is: a piece of
+// the expression as a screen reader reads it character by character.
+QString marksInWords(QStringView text);
+
 // The messages announced after a command.
 namespace announce {
 // A palette button named `spokenName` inserted its snippet.

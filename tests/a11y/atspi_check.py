@@ -194,6 +194,19 @@ def run(app_process):
     wait_for(announced("Inserted fraction with two blanks", start), "the insertion announced")
     print("palette: 'Inserted fraction with two blanks' announced")
 
+    # The field's text is the expression's own; a piece of it read out, as a screen reader asks
+    # for the character or line at the caret, gives each blank in words at its own offsets.
+    expression = "v = d/t\\frac{ \u20de}{ \u20de}"
+    wait_for(lambda: text.getText(0, -1) == expression, "the fraction in the field's text")
+    mark = expression.index(" \u20de")
+    character = tuple(text.getTextAtOffset(mark, pyatspi.TEXT_BOUNDARY_CHAR))
+    if character != (" blank", mark, mark + 2):
+        fail(f"the character at the first blank reads {character!r}")
+    line = tuple(text.getTextAtOffset(0, pyatspi.TEXT_BOUNDARY_LINE_START))
+    if line[0].rstrip("\n") != "v = d/t\\frac{ blank}{ blank}":
+        fail(f"the line reads {line!r}")
+    print("field: its text as typed, a blank read out as 'blank'")
+
     # A refused copy shows a modal box; the copy runs from its shortcut so nothing waits on it.
     start = len(heard)
     xdotool("key", "ctrl+s")

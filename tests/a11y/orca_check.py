@@ -146,8 +146,10 @@ def run(speech):
     start = speech.mark()
     press("Right", "Left")
     speech.expect("notification Blank 1 of 2", start, "Left back onto the first blank")
+    # Orca reads the character at the caret too: the blank, in words.
+    speech.expect(" blank", start, "the character at the caret on the first blank")
     press("F4")
-    print("Left: the blank reached by the caret announced")
+    print("Left: the blank reached by the caret announced and read as 'blank'")
 
     # Ctrl+S copies the expression; with blanks left it is refused, in a box read out in words.
     start = speech.mark()
