@@ -108,7 +108,8 @@ private slots:
     void emptiedFieldLetsTheAnswerInFlightArrive();
     void tooLongTextGetsANote();
     void showAndHideGrowAndShrinkTheWindow();
-    void errorsAreDescribedAndSaidOnce();
+    void errorsAreDescribedMarkedAndSaidOnce();
+    void remarksOnFormulasThatTypeset();
     void overlongLineRestartsTheHelper();
     void textsThatKillTheHelperLeaveThePreviewRunning();
     void brokenHelperSaysWhyAndANewTextStartsOver();
@@ -423,7 +424,7 @@ void TestPreview::tooLongTextGetsANote() {
     QCOMPARE(client_->state(), QString());
 }
 
-void TestPreview::errorsAreDescribedAndSaidOnce() {
+void TestPreview::errorsAreDescribedMarkedAndSaidOnce() {
     auto window = testing::openWindow();
     PreviewPanel* panel = window->preview();
     QTest::keyClick(window.get(), Qt::Key_F5);
@@ -436,32 +437,63 @@ void TestPreview::errorsAreDescribedAndSaidOnce() {
     const auto spoken = [&window] { return window->Announcer()->spoken(); };
     const QString braceError =
         QStringLiteral("Error: Extra open brace or missing close brace, at character 3");
+    using Mark = std::pair<qsizetype, qsizetype>;
 
     testing::typeText(field, QStringLiteral("x^{"));
     QTRY_COMPARE_WITH_TIMEOUT(description(), braceError, 15000);
     QCOMPARE(spoken(), braceError);
+    // The brace is marked in the field; the mark moves with an edit before it, at once.
+    QCOMPARE(field->errorMark(), Mark(2, 1));
+    field->setSelection(0, 0);
+    testing::typeText(field, QStringLiteral("y"));
+    QCOMPARE(field->errorMark(), Mark(3, 1));
+    const QString movedError =
+        QStringLiteral("Error: Extra open brace or missing close brace, at character 4");
+    QTRY_COMPARE_WITH_TIMEOUT(description(), movedError, 15000);
+    field->setSelection(field->expression().size(), 0);
 
     // The same error after another key: described, not said again.
     window->Announcer()->announce(QStringLiteral("(nothing)"));
     const qsizetype before = answers.size();
     testing::typeText(field, QStringLiteral("2"));
     QTRY_VERIFY_WITH_TIMEOUT(answers.size() > before, 15000);
-    QCOMPARE(description(), braceError);
+    QCOMPARE(description(), movedError);
     QCOMPARE(spoken(), QStringLiteral("(nothing)"));
 
     // Mended: the formula in words, and nothing said.
     testing::typeText(field, QStringLiteral("}"));
-    QTRY_COMPARE_WITH_TIMEOUT(description(), QStringLiteral("x squared"), 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(description(), QStringLiteral("yx squared"), 15000);
     QCOMPARE(spoken(), QStringLiteral("(nothing)"));
+    QCOMPARE(field->errorMark(), Mark(0, 0));
 
     // Another error is said, with its place.
     testing::typeText(field, QStringLiteral("+\\zz"));
     const QString undefined =
-        QStringLiteral("Error: Undefined control sequence \\zz, at character 7");
+        QStringLiteral("Error: Undefined control sequence \\zz, at character 8");
     QTRY_COMPARE_WITH_TIMEOUT(description(), undefined, 15000);
     QCOMPARE(spoken(), undefined);
+    QCOMPARE(field->errorMark(), Mark(7, 3));
     QVERIFY(!formulas.isEmpty());
-    // The next window starts with the preview hidden, as the others expect.
+    // Hiding the preview takes the mark away. The next window starts with the preview hidden,
+    // as the others expect.
+    panel->setShown(false);
+    QCOMPARE(field->errorMark(), Mark(0, 0));
+}
+
+void TestPreview::remarksOnFormulasThatTypeset() {
+    auto window = testing::openWindow();
+    PreviewPanel* panel = window->preview();
+    panel->setShown(true);
+    QTRY_VERIFY(panel->view()->isVisible());
+    const QString comment = QStringLiteral("text after % is ignored: write \\% for a percent sign");
+    window->MainTextProcess(u"\\eta = 50% \\text{ efficient}");
+    QTRY_COMPARE_WITH_TIMEOUT(panel->view()->remark(), comment, 15000);
+    QTRY_VERIFY(panel->view()->hasFormula());
+    QVERIFY2(panel->view()->accessibleDescription().endsWith(QStringLiteral("Note: ") + comment),
+             qPrintable(panel->view()->accessibleDescription()));
+    window->clearButton_Pressed();
+    window->MainTextProcess(u"50\\%");
+    QTRY_COMPARE_WITH_TIMEOUT(panel->view()->remark(), QString(), 15000);
     panel->setShown(false);
 }
 

@@ -6,6 +6,7 @@
 #include "editor/pastedcontent.h"
 #include "editor/slotlayer.h"
 #include "editor/spellchecker.h"
+#include "editor/syntaxcolours.h"
 
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -126,7 +127,31 @@ ExpressionField::ExpressionField(QWidget* parent)
 }
 
 void ExpressionField::markCaretPair() {
-    setExtraSelections(highlighter_->caretPairMarks(textCursor().position()));
+    QList<ExtraSelection> marks = highlighter_->caretPairMarks(textCursor().position());
+    if (errorMark_.hasSelection()) {
+        ExtraSelection error;
+        error.cursor = errorMark_;
+        error.format.setUnderlineStyle(QTextCharFormat::WaveUnderline);
+        error.format.setUnderlineColor(syntaxColours(palette()).unmatched);
+        marks.append(error);
+    }
+    setExtraSelections(marks);
+}
+
+void ExpressionField::markError(qsizetype start, qsizetype length) {
+    errorMark_ = QTextCursor();
+    if (length > 0) {
+        errorMark_ = QTextCursor(document());
+        errorMark_.setPosition(int(start));
+        errorMark_.setPosition(int(start + length), QTextCursor::KeepAnchor);
+    }
+    markCaretPair();
+}
+
+std::pair<qsizetype, qsizetype> ExpressionField::errorMark() const {
+    if (!errorMark_.hasSelection())
+        return {0, 0};
+    return {errorMark_.selectionStart(), errorMark_.selectionEnd() - errorMark_.selectionStart()};
 }
 
 bool ExpressionField::takeChange(int from, int removed, int added) {

@@ -77,6 +77,12 @@ public:
     // Offers `action` at the end of the context menu, after a separator.
     void addContextAction(QAction* action);
 
+    // Underlines `length` units from `start`, wavy, in the error colour: what the preview's
+    // error is about. The mark moves with the edits around it; a length of 0 clears it.
+    void markError(qsizetype start, qsizetype length);
+    // Where the error mark stands now: its start and length, a length of 0 without one.
+    std::pair<qsizetype, qsizetype> errorMark() const;
+
 signals:
     // The text changed. Unlike textChanged(), re-checking the spelling does not count, nor
     // does an edit that leaves the same text.
@@ -120,6 +126,7 @@ private:
     bool mirroring_ = false; // inside setExpression() or mirror()
     std::unique_ptr<SpellChecker> checker_;
     ExpressionHighlighter* highlighter_ = nullptr;
+    QTextCursor errorMark_; // selects the marked span, or nothing
     SlotLayer* marks_ = nullptr;
     QList<QAction*> contextActions_;
     // The text of a drop being handled, read once when it was checked.

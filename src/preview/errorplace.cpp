@@ -13,11 +13,11 @@ using editor::TokenKind;
 
 // The first token without a partner that `wanted` accepts.
 template <typename Wanted>
-std::optional<qsizetype> firstUnmatched(QStringView text, const QList<LatexToken>& tokens,
+std::optional<ErrorSpan> firstUnmatched(QStringView text, const QList<LatexToken>& tokens,
                                         Wanted wanted) {
     for (qsizetype i = 0; i < tokens.size(); ++i) {
         if (editor::isUnmatched(tokens, i) && wanted(tokens.at(i), text))
-            return tokens.at(i).start;
+            return ErrorSpan{tokens.at(i).start, tokens.at(i).length};
     }
     return std::nullopt;
 }
@@ -28,14 +28,14 @@ bool isCommand(const LatexToken& token, QStringView text, QStringView name) {
 
 } // namespace
 
-std::optional<qsizetype> errorPlace(QStringView text, QStringView message) {
+std::optional<ErrorSpan> errorSpan(QStringView text, QStringView message) {
     static constexpr QStringView kUndefined = u"Undefined control sequence \\";
     const QList<LatexToken> tokens = editor::latexTokens(text);
     if (message.startsWith(kUndefined)) {
         const QStringView name = message.sliced(kUndefined.size());
         for (const LatexToken& token : tokens) {
             if (isCommand(token, text, name))
-                return token.start;
+                return ErrorSpan{token.start, token.length};
         }
         return std::nullopt;
     }
@@ -65,9 +65,9 @@ std::optional<qsizetype> errorPlace(QStringView text, QStringView message) {
 
 QString spokenError(QStringView text, QStringView message) {
     QString words = QStringLiteral("Error: ") + message.toString();
-    if (const std::optional<qsizetype> place = errorPlace(text, message)) {
+    if (const std::optional<ErrorSpan> span = errorSpan(text, message)) {
         // Characters, not UTF-16 units: a letter outside the Basic Multilingual Plane is one.
-        const qsizetype character = text.first(*place).toUcs4().size() + 1;
+        const qsizetype character = text.first(span->start).toUcs4().size() + 1;
         words += QStringLiteral(", at character %1").arg(character);
     }
     return words;

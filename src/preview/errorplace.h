@@ -10,10 +10,19 @@
 
 namespace formulox::preview {
 
-// The UTF-16 position in `text` of what `message` (the typesetter's message for `text`) is
-// about: the first match of the command it names, or the first brace or \left/\right end of
-// the kind it says has no partner. Nothing when the message names no such place.
-std::optional<qsizetype> errorPlace(QStringView text, QStringView message);
+// A stretch of the expression, in UTF-16 units.
+struct ErrorSpan {
+    qsizetype start = 0;
+    qsizetype length = 0;
+    friend bool operator==(const ErrorSpan& a, const ErrorSpan& b) {
+        return a.start == b.start && a.length == b.length;
+    }
+};
+
+// What `message` (the typesetter's message for `text`) is about in `text`: the first match of
+// the command it names, or the first brace or \left/\right end of the kind it says has no
+// partner. Nothing when the message names no such place.
+std::optional<ErrorSpan> errorSpan(QStringView text, QStringView message);
 
 // "Error: <message>, at character N" (N counted in characters from 1), or without the place.
 QString spokenError(QStringView text, QStringView message);

@@ -6,6 +6,7 @@
 #include "preview/errorplace.h"
 #include "preview/previewclient.h"
 #include "preview/previewlayout.h"
+#include "preview/previewremarks.h"
 #include "preview/previewwidget.h"
 
 #include <QAction>
@@ -92,12 +93,21 @@ PreviewPanel::PreviewPanel(QWidget* content, editor::ExpressionField* field,
     });
     // The answers are to the newest text asked for.
     connect(client_, &PreviewClient::rendered, this, [this](const QString& svg) {
+        view_->showRemark(previewRemarks(requested_).join(QStringLiteral("; ")));
         view_->showFormula(svg, editor::spokenLatex(requested_));
+        field_->markError(0, 0);
         lastError_.clear();
     });
     connect(client_, &PreviewClient::texError, this, [this](const QString& message) {
         const QString words = spokenError(requested_, message);
+        view_->showRemark(previewRemarks(requested_).join(QStringLiteral("; ")));
         view_->showTexError(message, words);
+        // Marked in the field while it still holds the text the error is about.
+        const std::optional<ErrorSpan> span = errorSpan(requested_, message);
+        if (span && field_->expression() == requested_)
+            field_->markError(span->start, span->length);
+        else
+            field_->markError(0, 0);
         // Said once when it appears, not again on each key that leaves it as it is.
         if (std::exchange(lastError_, message) != message)
             emit errorAppeared(words);
@@ -135,6 +145,8 @@ void PreviewPanel::setShown(bool shown) {
     place();
     if (shown_ && painted_)
         previewText();
+    if (!shown_)
+        field_->markError(0, 0);
     emit shownChanged(shown_);
 }
 

@@ -87,10 +87,22 @@ void PreviewWidget::showNote(const QString& note) {
     update();
 }
 
+void PreviewWidget::showRemark(const QString& remark) {
+    remark_ = remark;
+    describe();
+    redrawIfMoved();
+    update();
+}
+
 void PreviewWidget::describe() {
-    setAccessibleDescription(!note_.isEmpty()          ? note_
-                             : !spokenError_.isEmpty() ? spokenError_
-                                                       : spokenFormula_);
+    if (!note_.isEmpty())
+        setAccessibleDescription(note_);
+    else if (!spokenError_.isEmpty())
+        setAccessibleDescription(spokenError_);
+    else if (!remark_.isEmpty())
+        setAccessibleDescription(spokenFormula_ + QStringLiteral(". Note: ") + remark_);
+    else
+        setAccessibleDescription(spokenFormula_);
 }
 
 void PreviewWidget::resizeEvent(QResizeEvent*) {
@@ -157,7 +169,7 @@ QRect PreviewWidget::messageLine() const {
 
 QRectF PreviewWidget::formulaArea() const {
     QRectF area = QRectF(rect()).adjusted(kMargin, kMargin, -kMargin, -kMargin);
-    if (!error_.isEmpty())
+    if (!error_.isEmpty() || !remark_.isEmpty())
         area.setBottom(messageLine().top() - kMargin);
     return area;
 }
@@ -186,10 +198,12 @@ void PreviewWidget::paintEvent(QPaintEvent*) {
                 painter.drawImage(box, image_);
             painter.setOpacity(1.0);
         }
-        if (!error_.isEmpty()) {
+        // The error, else the remark, on the line under the formula.
+        const QString& message = error_.isEmpty() ? remark_ : error_;
+        if (!message.isEmpty()) {
             const QRect line = messageLine();
             painter.drawText(line, Qt::AlignCenter,
-                             fontMetrics().elidedText(error_, Qt::ElideRight, line.width()));
+                             fontMetrics().elidedText(message, Qt::ElideRight, line.width()));
         }
     }
     if (hasFocus()) {

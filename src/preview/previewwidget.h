@@ -34,8 +34,12 @@ public:
     // Shows `note` instead of the formula, and as the description; an empty note shows the
     // formula again.
     void showNote(const QString& note);
+    // Shows `remark` (something to know about a formula that typesets) under the formula while
+    // no error takes that line; an empty remark shows none.
+    void showRemark(const QString& remark);
 
     QString texError() const { return error_; }
+    QString remark() const { return remark_; }
     QString note() const { return note_; }
     // Whether the newest drawn formula is valid SVG.
     bool hasFormula() const { return !natural_.isEmpty(); }
@@ -61,7 +65,8 @@ private:
     void draw();
     // Asks again when the area has changed since the last time.
     void redrawIfMoved();
-    // The description of what is shown: the note, else the error, else the formula.
+    // The description of what is shown: the note, else the error, else the formula and the
+    // remark.
     void describe();
 
     QThread thread_;
@@ -77,6 +82,7 @@ private:
     QRectF askedArea_;
     QString error_;
     QString note_;
+    QString remark_;
     QString spokenFormula_;
     QString spokenError_;
     bool painted_ = false;
