@@ -14,7 +14,7 @@
 namespace formulox::editor {
 
 SlotLayer::SlotLayer(QTextEdit* edit)
-    : QObject(edit), edit_(edit), format_(slotFormat(edit->font())) {
+    : QObject(edit), edit_(edit), viewport_(edit->viewport()), format_(slotFormat(edit->font())) {
     // The paragraphs an edit changed take their formats before Qt lays them out, so an edit
     // is laid out once; the look at the paragraphs in view after it puts back what a
     // highlighter replaced since.
@@ -32,14 +32,14 @@ SlotLayer::SlotLayer(QTextEdit* edit)
     connect(edit->document(), &QTextDocument::contentsChanged, this, &SlotLayer::format);
     connect(edit->verticalScrollBar(), &QScrollBar::valueChanged, this, &SlotLayer::format);
     edit->installEventFilter(this);
-    edit->viewport()->installEventFilter(this);
+    viewport_->installEventFilter(this);
 }
 
 bool SlotLayer::eventFilter(QObject* watched, QEvent* event) {
     if (watched == edit_ && event->type() == QEvent::FontChange) {
         format_ = slotFormat(edit_->font());
         format();
-    } else if (watched == edit_->viewport() && event->type() == QEvent::Resize) {
+    } else if (watched == viewport_ && event->type() == QEvent::Resize) {
         format();
     }
     return false;

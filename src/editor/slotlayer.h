@@ -42,6 +42,9 @@ private:
     template <typename Each> void forEachInView(Each each) const;
 
     QTextEdit* edit_;
+    // The edit's viewport, kept: the filter still sees its events while the edit is destroyed,
+    // when the edit can no longer be asked for it.
+    QObject* viewport_;
     QTextCharFormat format_;
 };
 
