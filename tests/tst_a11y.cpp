@@ -202,7 +202,7 @@ void TestA11y::commandsAreAnnounced() {
     window->clearButton()->click();
     QCOMPARE(announced(*window), QStringLiteral("Cleared"));
     window->Button32()->click();
-    QCOMPARE(announced(*window), QStringLiteral("Copied"));
+    QCOMPARE(announced(*window), QStringLiteral("LaTeX copied"));
     QVERIFY(window->RunMenuCommand(menus::kFormulaGroups.front().name, 0));
     QCOMPARE(announced(*window),
              QStringLiteral("Formula copied: ") +
@@ -220,7 +220,7 @@ void TestA11y::everyAnnouncementAppears() {
     QCOMPARE(counter.shown, 1);
     window->Button32()->click();
     QCOMPARE(counter.shown, 2);
-    QCOMPARE(announced(*window), QStringLiteral("Copied"));
+    QCOMPARE(announced(*window), QStringLiteral("LaTeX copied"));
     QTRY_VERIFY_WITH_TIMEOUT(!notice->isVisible(), StatusLabel::kShownMilliseconds + 2000);
     QCOMPARE(notice->size(), QSize(0, 0));
 }

@@ -1,6 +1,7 @@
 // Copy as MathML, Copy as Image and the refusals against the real MathJax helper: golden
 // exported MathML for every palette snippet (slots filled) and ready-made formula, the
 // clipboard's types, the PNG's size and ink, the SVG against librsvg and the preview.
+#include "app/statuslabel.h"
 #include "editor/expressionfield.h"
 #include "filesizelimit.h"
 #include "menus/formulas.h"
@@ -163,11 +164,13 @@ void TestExport::copyAsMathMLFromTheField() {
     QVERIFY(mathml.startsWith(u"<math xmlns=\"http://www.w3.org/1998/Math/MathML\""));
     QVERIFY(mathml.contains(u"<mi>lim</mi>"));
     QVERIFY(window->CopiedLabel()->isVisible());
+    QCOMPARE(window->Announcer()->spoken(), QStringLiteral("MathML copied"));
     QVERIFY(!window->preview()->isShown());
     // The plain copy still puts the text alone on the clipboard.
     window->CopyMethod();
     QCOMPARE(QGuiApplication::clipboard()->mimeData()->formats(),
              QStringList{QStringLiteral("text/plain")});
+    QCOMPARE(window->Announcer()->spoken(), QStringLiteral("LaTeX copied"));
 }
 
 void TestExport::copyAsImageWithThePreviewHidden() {
@@ -177,6 +180,7 @@ void TestExport::copyAsImageWithThePreviewHidden() {
     QTest::keyClick(window->Outputfield(), Qt::Key_I, Qt::ControlModifier | Qt::ShiftModifier);
     QTRY_VERIFY_WITH_TIMEOUT(!clipboardData(QStringLiteral("image/png")).isEmpty(), 15000);
     QVERIFY(window->CopiedLabel()->isVisible());
+    QCOMPARE(window->Announcer()->spoken(), QStringLiteral("Image copied"));
     const QByteArray svg = clipboardData(QStringLiteral("image/svg+xml"));
     QXmlStreamReader reader(svg);
     while (!reader.atEnd())

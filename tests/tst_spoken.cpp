@@ -95,7 +95,9 @@ void TestSpoken::announcements() {
     QCOMPARE(announce::undone(u""), QStringLiteral("Undone: empty"));
     QCOMPARE(announce::redone(u"x^{2}"), QStringLiteral("Redone: x squared"));
     QCOMPARE(announce::formulaCopied(u"\\vec{F}"), QStringLiteral("Formula copied: vector F"));
-    QCOMPARE(announce::copied(), QStringLiteral("Copied"));
+    QCOMPARE(announce::copied(announce::CopiedAs::LaTeX), QStringLiteral("LaTeX copied"));
+    QCOMPARE(announce::copied(announce::CopiedAs::MathML), QStringLiteral("MathML copied"));
+    QCOMPARE(announce::copied(announce::CopiedAs::Image), QStringLiteral("Image copied"));
     QCOMPARE(announce::previewShown(true), QStringLiteral("Preview shown"));
     QCOMPARE(announce::previewShown(false), QStringLiteral("Preview hidden"));
     // A long expression is read from its start only: a screen reader could not read a million

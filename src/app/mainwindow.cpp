@@ -339,13 +339,13 @@ void MainWindow::CopyMethod() {
     const QString text = outputfield_->expression();
     if (!CopyAllowed(text))
         return;
-    ShowCopied();
+    ShowCopied(editor::announce::CopiedAs::LaTeX);
     QGuiApplication::clipboard()->setText(text);
 }
 
-void MainWindow::ShowCopied() {
+void MainWindow::ShowCopied(editor::announce::CopiedAs what) {
     copiedLabel_->show();
-    announcer_->announce(editor::announce::copied());
+    announcer_->announce(editor::announce::copied(what));
 }
 
 void MainWindow::clearButton_Pressed() {

@@ -34,6 +34,7 @@
 #pragma once
 
 #include "editor/editorsession.h"
+#include "editor/spoken.h"
 #include "menus/commandrouter.h"
 
 #include <QMainWindow>
@@ -127,7 +128,7 @@ private:
     // Shows what a command of the session returned.
     void Mirror(const editor::Shown& shown);
     // Shows and announces the copy confirmation.
-    void ShowCopied();
+    void ShowCopied(editor::announce::CopiedAs what);
 
     // Menu handlers, named after what they do.
     bool CopyExpression_Action();

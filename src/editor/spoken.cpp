@@ -309,8 +309,16 @@ QString formulaCopied(QStringView formula) {
     return QStringLiteral("Formula copied: ") + spokenOrEmpty(formula);
 }
 
-QString copied() {
-    return QStringLiteral("Copied");
+QString copied(CopiedAs what) {
+    switch (what) {
+    case CopiedAs::MathML:
+        return QStringLiteral("MathML copied");
+    case CopiedAs::Image:
+        return QStringLiteral("Image copied");
+    case CopiedAs::LaTeX:
+        break;
+    }
+    return QStringLiteral("LaTeX copied");
 }
 
 } // namespace announce

@@ -30,7 +30,9 @@ QString undone(QStringView text);
 QString redone(QStringView text);
 // A formula command replaced the expression with `formula` and copied it.
 QString formulaCopied(QStringView formula);
-QString copied();
+// What a copy put on the clipboard.
+enum class CopiedAs { LaTeX, MathML, Image };
+QString copied(CopiedAs what);
 // The live preview was shown or hidden.
 QString previewShown(bool shown);
 } // namespace announce

@@ -219,7 +219,7 @@ void FormulaExport::finish(const QString& svg, const QString& mathml) {
         data->setText(exported);
         data->setData(kMathMLType, exported.toUtf8());
         QGuiApplication::clipboard()->setMimeData(data);
-        confirm(job.text);
+        confirm(job.text, editor::announce::CopiedAs::MathML);
         break;
     }
     case Target::Image:
@@ -229,7 +229,7 @@ void FormulaExport::finish(const QString& svg, const QString& mathml) {
                 return;
             }
             QGuiApplication::clipboard()->setMimeData(mimeDataOf(picture));
-            confirm(text);
+            confirm(text, editor::announce::CopiedAs::Image);
         });
         break;
     case Target::File:
@@ -247,9 +247,9 @@ void FormulaExport::refuse(const QString& message) {
     QMessageBox::warning(field_->window(), QString(), message);
 }
 
-void FormulaExport::confirm(const QString& text) {
+void FormulaExport::confirm(const QString& text, editor::announce::CopiedAs what) {
     if (field_->expression() == text)
-        emit copied();
+        emit copied(what);
 }
 
 void FormulaExport::save(const QString& svg) {

@@ -12,6 +12,7 @@
 // then left alone. A drag carries the formula the preview shows, and only a good one.
 #pragma once
 
+#include "editor/spoken.h"
 #include "preview/helperlocation.h"
 #include "preview/imageexport.h"
 #include "preview/previewpanel.h"
@@ -68,8 +69,8 @@ public:
     static QMimeData* imageData(const QString& svg, QString* problem = nullptr);
 
 signals:
-    // A copy went onto the clipboard while the field still holds the text copied.
-    void copied();
+    // A copy went onto the clipboard, as `what`, while the field still holds the text copied.
+    void copied(editor::announce::CopiedAs what);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -86,7 +87,7 @@ private:
     void draw(const QString& svg, ImageFormat format, std::function<void(const Picture&)> done);
     void finish(const QString& svg, const QString& mathml);
     void refuse(const QString& message);
-    void confirm(const QString& text);
+    void confirm(const QString& text, editor::announce::CopiedAs what);
     void save(const QString& svg);
     bool mayDrag() const;
     // Starts drawing the shown formula for a drag, when it has not been drawn yet.

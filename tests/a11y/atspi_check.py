@@ -180,13 +180,13 @@ def run(app_process):
     copy = only([b for b in buttons if b.name == "Copy to Clipboard"], "copy button")
     start = len(heard)
     copy.queryAction().doAction(0)
-    wait_for(announced("Copied", start), "the copy announced")
+    wait_for(announced("LaTeX copied", start), "the copy announced")
     wait_for(lambda: heard_since(start, "object:state-changed:showing", role="status bar",
                                  name="Copied", detail1=1), "the Copied status showing")
     # The same message again appears again.
     copy.queryAction().doAction(0)
-    wait_for(announced("Copied", start, times=2), "the second copy announced too")
-    print("copy: 'Copied' announced, twice for two copies, and its status shown")
+    wait_for(announced("LaTeX copied", start, times=2), "the second copy announced too")
+    print("copy: 'LaTeX copied' announced, twice for two copies, and the Copied status shown")
 
     fraction = only([b for b in buttons if b.name == "fraction with two blanks"], "fraction")
     start = len(heard)

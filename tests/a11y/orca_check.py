@@ -168,10 +168,10 @@ def run(speech):
     press("a", "F4", "b")
     start = speech.mark()
     press("ctrl+s")
-    speech.expect("notification Copied", start, "the copy")
+    speech.expect("notification LaTeX copied", start, "the copy")
     press("ctrl+s")
-    speech.expect("notification Copied", start, "the copy made again", times=2)
-    print("Ctrl+S: 'Copied' said, and again for the second copy")
+    speech.expect("notification LaTeX copied", start, "the copy made again", times=2)
+    print("Ctrl+S: 'LaTeX copied' said, and again for the second copy")
 
     # Revert to Last Expression undoes the last recorded step, the typed b, and reads what is
     # left.
