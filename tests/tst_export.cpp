@@ -30,6 +30,7 @@
 #include <QThreadPool>
 #include <QTimer>
 #include <QXmlStreamReader>
+#include <cmath>
 #include <csignal>
 #include <numeric>
 #include <sys/resource.h>
@@ -83,7 +84,9 @@ private slots:
     void placeholderAndTexErrorLeaveTheClipboard();
     void editWhileWaitingExportsTheChosenText();
     void withoutNodeTheCommandsSayWhy();
+    void undrawableSvgGivesNoImage_data();
     void undrawableSvgGivesNoImage();
+    void taggedFormulaIsSavedAndCopiedAtItsSize();
     void saveImageWritesTheChosenFormat_data();
     void saveImageWritesTheChosenFormat();
     void dragCarriesTheShownFormulaButNoSlot();
@@ -282,11 +285,86 @@ void TestExport::withoutNodeTheCommandsSayWhy() {
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
 }
 
+void TestExport::undrawableSvgGivesNoImage_data() {
+    QTest::addColumn<QString>("svg");
+    QTest::addColumn<QString>("problem"); // empty when there is an image
+    const QString unsized = QStringLiteral(
+        "The formula could not be drawn as an image: MathJax's picture of it has no size of its "
+        "own");
+    QTest::newRow("sized")
+        << QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 10 10\"/>")
+        << QString();
+    QTest::newRow("no svg") << QStringLiteral("<svg") << unsized;
+    // MathJax's layout for a page, as for a tag: other programs draw it a few pixels small.
+    QTest::newRow("as wide as a page")
+        << QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100%\" "
+                          "height=\"2.262ex\"><path d=\"M0 0H90V9H0Z\"/></svg>")
+        << unsized;
+}
+
 void TestExport::undrawableSvgGivesNoImage() {
-    QCOMPARE(FormulaExport::imageData(QStringLiteral("<svg")), nullptr);
-    std::unique_ptr<QMimeData> image(FormulaExport::imageData(
-        QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 10 10\"/>")));
-    QVERIFY(image && !image->data(QStringLiteral("image/png")).isEmpty());
+    QFETCH(QString, svg);
+    QFETCH(QString, problem);
+    QString said;
+    std::unique_ptr<QMimeData> image(FormulaExport::imageData(svg, &said));
+    QCOMPARE(said, problem);
+    QCOMPARE(image && !image->data(QStringLiteral("image/png")).isEmpty(), problem.isEmpty());
+}
+
+void TestExport::taggedFormulaIsSavedAndCopiedAtItsSize() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    auto window = testing::openWindow();
+    FormulaExport* exporter = window->formulaExport();
+    exporter->setSaveNameQuery([&](QWidget*, const QString&, const QString&, QString* chosen) {
+        *chosen = QStringLiteral("SVG image (*.svg)");
+        return dir.filePath(QStringLiteral("tagged.svg"));
+    });
+    window->MainTextProcess(u"F = ma \\tag{1}");
+    // A refusal would be a message box, which the watchdog closes and reports.
+    testing::ModalWatchdog watchdog;
+    exporter->saveImageAction()->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(!exporter->isPending(), 15000);
+    QCOMPARE(watchdog.texts, QStringList());
+    QFile file(dir.filePath(QStringLiteral("tagged.svg")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray svg = file.readAll();
+    QXmlStreamReader reader(svg);
+    QVERIFY(reader.readNextStartElement());
+    const QXmlStreamAttributes root = reader.attributes();
+    const double width = root.value(QStringLiteral("width")).toDouble();
+    const double height = root.value(QStringLiteral("height")).toDouble();
+    const QSizeF box = viewBoxSize(svg).value_or(QSizeF());
+    // "F = ma (1)": wide and low, in pixels and in the viewBox's units.
+    QVERIFY2(width > 50 && width > height && height > 0, svg.left(300).constData());
+    QVERIFY2(box.width() > 50 && box.width() > box.height(), svg.left(300).constData());
+    // Another program draws it at that size.
+    QProcess rsvg;
+    rsvg.start(QStringLiteral("rsvg-convert"), {});
+    rsvg.write(svg);
+    rsvg.closeWriteChannel();
+    QVERIFY(rsvg.waitForFinished(10000) && rsvg.exitCode() == 0);
+    const QImage drawn = QImage::fromData(rsvg.readAllStandardOutput(), "PNG");
+    QVERIFY(std::abs(drawn.width() - width) <= 1 && std::abs(drawn.height() - height) <= 1);
+
+    QGuiApplication::clipboard()->clear();
+    exporter->copyImageAction()->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(!exporter->isPending(), 15000);
+    QCOMPARE(watchdog.texts, QStringList());
+    const QImage png = QImage::fromData(clipboardData(QStringLiteral("image/png")), "PNG");
+    QVERIFY2(png.width() > 100 && png.width() > 2 * png.height(),
+             qPrintable(QStringLiteral("%1 by %2").arg(png.width()).arg(png.height())));
+    // The tag's ink at the right edge, "F = ma" at the left, blank between them.
+    const auto inkIn = [&png](double from, double to) {
+        for (int x = int(from * png.width()); x < int(to * png.width()); ++x)
+            for (int y = 0; y < png.height(); ++y)
+                if (qAlpha(png.pixel(x, y)) > 128)
+                    return true;
+        return false;
+    };
+    QVERIFY(inkIn(0.0, 0.1));
+    QVERIFY(!inkIn(0.64, 0.75));
+    QVERIFY(inkIn(0.9, 1.0));
 }
 
 void TestExport::saveImageWritesTheChosenFormat_data() {

@@ -101,6 +101,7 @@ private slots:
     void widgetShowsExactlyTheFormula();
     void texErrorKeepsTheLastFormulaDimmed();
     void unreadableTextOrPictureIsSaidNeverBlank();
+    void taggedFormulaIsDrawnWithItsTagAtTheRight();
     void withoutNodeTheAreaSaysWhatIsMissing();
     void killedHelperRecovers();
     void textTheHelperStopsOnIsGivenUp();
@@ -295,13 +296,56 @@ void TestPreview::unreadableTextOrPictureIsSaidNeverBlank() {
     QCOMPARE(widget.grab().toImage(), good);
     client_->disconnect(&widget);
 
-    // An answer whose picture cannot be drawn keeps the last formula, dimmed, with a message.
-    widget.showFormula(QStringLiteral("<svg"), QStringLiteral("<math/>"));
+    // An answer whose picture cannot be drawn keeps the last formula, dimmed, with a message:
+    // one that is no SVG, and one laid out for a page, with no size of its own.
+    const QStringList undrawable{
+        QStringLiteral("<svg"),
+        QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100%\" "
+                       "height=\"2.262ex\"><path d=\"M0 0H90V9H0Z\"/></svg>"),
+    };
+    const QString goodSvg = typeset(*client_, QStringLiteral("x+1")).svg;
+    for (const QString& svg : undrawable) {
+        widget.showFormula(goodSvg, QStringLiteral("x plus 1"));
+        QTRY_VERIFY(widget.isDrawn() && widget.texError().isEmpty());
+        widget.showFormula(svg, QStringLiteral("<math/>"));
+        QTRY_VERIFY(widget.isDrawn());
+        QCOMPARE(widget.texError(),
+                 QStringLiteral("MathJax's picture of this formula cannot be drawn"));
+        QVERIFY(widget.hasFormula());
+        QVERIFY(widget.grab().toImage() != good);
+    }
+}
+
+void TestPreview::taggedFormulaIsDrawnWithItsTagAtTheRight() {
+    PreviewWidget widget;
+    widget.resize(638, kPreviewHeight);
+    const Answer tagged = typeset(*client_, QStringLiteral("F = ma \\tag{1}"));
+    const Answer plain = typeset(*client_, QStringLiteral("F = ma"));
+    QVERIFY2(tagged.error.isEmpty() && plain.error.isEmpty(), qPrintable(tagged.error));
+    widget.showFormula(tagged.svg, QStringLiteral("F equals m a"));
     QTRY_VERIFY(widget.isDrawn());
-    QCOMPARE(widget.texError(),
-             QStringLiteral("MathJax's picture of this formula cannot be drawn"));
     QVERIFY(widget.hasFormula());
-    QVERIFY(widget.grab().toImage() != good);
+    QCOMPARE(widget.texError(), QString());
+    const QRectF box = widget.formulaBox();
+    const double formulaWidth =
+        viewBoxSize(plain.svg.toUtf8()).value_or(QSizeF()).width() * kPixelsPerViewBoxUnit;
+    // At its size, with room for the tag: wider than "F = ma" by more than "(1)" and a gap.
+    QVERIFY2(box.width() > formulaWidth + kPreviewEmPixels * 2 && box.width() < 638,
+             qPrintable(QStringLiteral("%1 for %2").arg(box.width()).arg(formulaWidth)));
+    const QImage grabbed = widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const auto inkIn = [&](double from, double to) {
+        for (int x = int(box.left() + from); x < int(box.left() + to); ++x)
+            for (int y = int(box.top()); y < int(box.bottom()); ++y)
+                if (qGray(grabbed.pixel(x, y)) < 128)
+                    return true;
+        return false;
+    };
+    const double em = kPreviewEmPixels;
+    QVERIFY(inkIn(0, em));                                    // F
+    QVERIFY(inkIn(formulaWidth - em, formulaWidth));          // a
+    QVERIFY(!inkIn(formulaWidth + 2, formulaWidth + em / 2)); // the gap
+    QVERIFY(inkIn(box.width() - em, box.width()));            // (1)
+    QVERIFY(!inkIn(box.width() + 2, box.width() + em));       // nothing beyond the box
 }
 
 void TestPreview::withoutNodeTheAreaSaysWhatIsMissing() {

@@ -23,6 +23,8 @@ private slots:
     void placeholdersBecomeSlots();
     void flatteningPlacesAndClipsNestedContent();
     void svgWithoutNestingIsUnchanged();
+    void sizeIsTheViewBox_data();
+    void sizeIsTheViewBox();
     void gapOpensAsTheWindowGrows();
     void formulaIsCentredScaledDownAndSnapped();
     void helperIsFoundOrTheMissingPieceNamed();
@@ -123,6 +125,34 @@ void TestPreviewCore::svgWithoutNestingIsUnchanged() {
     const QByteArray plain = R"(<svg viewBox="0 0 1 1"><path d="M0 0L1 1"></path></svg>)";
     QCOMPARE(flattenNestedSvg(plain), plain);
     QCOMPARE(flattenNestedSvg("not svg <svg <svg"), QByteArray("not svg <svg <svg"));
+}
+
+void TestPreviewCore::sizeIsTheViewBox_data() {
+    QTest::addColumn<QByteArray>("svg");
+    QTest::addColumn<QSizeF>("size"); // empty for none
+    const QByteArray start = R"(<svg xmlns="http://www.w3.org/2000/svg" )";
+    QTest::newRow("formula") << start + R"(width="2.282ex" height="2.025ex" )"
+                                        R"(viewBox="0 -883.9 1008.6 894.9"><g/></svg>)"
+                             << QSizeF(1008.6, 894.9);
+    QTest::newRow("tagged formula")
+        << start + R"(width="12.596ex" height="2.262ex" viewBox="0 -750 5567.6 1000"/>)"
+        << QSizeF(5567.6, 1000);
+    QTest::newRow("as wide as a page")
+        << start + R"(style="min-width: 12.596ex;" width="100%" height="2.262ex"><g/></svg>)"
+        << QSizeF();
+    QTest::newRow("no width") << start + R"(viewBox="0 0 0 10"/>)" << QSizeF();
+    QTest::newRow("negative") << start + R"(viewBox="0 0 10 -1"/>)" << QSizeF();
+    QTest::newRow("infinite") << start + R"(viewBox="0 0 inf 10"/>)" << QSizeF();
+    QTest::newRow("not a number") << start + R"(viewBox="0 0 ten 10"/>)" << QSizeF();
+    QTest::newRow("three numbers") << start + R"(viewBox="0 10 10"/>)" << QSizeF();
+    QTest::newRow("no svg") << QByteArray(R"(<html viewBox="0 0 10 10"/>)") << QSizeF();
+    QTest::newRow("no xml") << QByteArray("<svg") << QSizeF();
+}
+
+void TestPreviewCore::sizeIsTheViewBox() {
+    QFETCH(QByteArray, svg);
+    QFETCH(QSizeF, size);
+    QCOMPARE(viewBoxSize(svg).value_or(QSizeF()), size);
 }
 
 void TestPreviewCore::gapOpensAsTheWindowGrows() {

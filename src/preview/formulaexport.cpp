@@ -56,13 +56,21 @@ QString undrawable() {
 }
 
 Picture drawPicture(const QString& mathjaxSvg, ImageFormat format) {
+    // Without a size, other programs draw the SVG a few pixels small, and no PNG can be made.
+    const std::optional<QSizeF> box = viewBoxSize(mathjaxSvg.toUtf8());
+    if (!box) {
+        return {{},
+                {},
+                FormulaExport::tr("The formula could not be drawn as an image: MathJax's "
+                                  "picture of it has no size of its own")};
+    }
     Picture picture{standaloneSvg(mathjaxSvg), {}, {}};
     if (format == ImageFormat::Svg)
         return picture;
     QSvgRenderer renderer(flattenNestedSvg(picture.svg));
     if (!renderer.isValid())
         return {{}, {}, undrawable()};
-    const std::optional<QSize> size = pngSize(renderer.viewBoxF().size());
+    const std::optional<QSize> size = pngSize(*box);
     if (!size) {
         return {{},
                 {},

@@ -51,6 +51,61 @@ export function speedUpLongRows() {
   };
 }
 
+// The numbers MathJax writes: at most `digits` decimals, no trailing zeros.
+function fixed(value, digits = 1) {
+  return String(Number(value.toFixed(digits)));
+}
+
+// A nested <svg> that fills its parent's viewport, `width` wide and as tall as its own viewBox,
+// as a <g> with the same placement: its viewBox aligned as its preserveAspectRatio asks, at
+// MathJax's scale, since the viewBox is that tall. The flip of the y axis MathJax gives its
+// content cancels against the root's, so that content is kept without it.
+function nestedAsGroup(adaptor, nested, width) {
+  const [x, , w] = adaptor.getAttribute(nested, 'viewBox').split(' ').map(Number);
+  const align = adaptor.getAttribute(nested, 'preserveAspectRatio') || 'xMidYMid';
+  const shift = align.startsWith('xMin') ? -x
+    : align.startsWith('xMax') ? width - w - x
+      : (width - w) / 2 - x;
+  const [content] = adaptor.childNodes(nested);
+  const placement = shift ? { transform: `translate(${fixed(shift)},0)` } : {};
+  const group = adaptor.node('g', placement, adaptor.childNodes(content));
+  for (const { name, value } of adaptor.allAttributes(content)) {
+    if (name !== 'transform') adaptor.setAttribute(group, name, value);
+  }
+  return group;
+}
+
+// MathJax sets a formula with a tag (\tag, or a numbered environment) for a page: its SVG is as
+// wide as the page (width 100%, no viewBox), and the formula and the tags each fill a nested
+// <svg> of the page's width, aligned to its left and right edge. The preview has no page: this
+// gives such an SVG the least width MathJax allows it, `minWidth` ems, the formula at the left,
+// the tags at the right, `tagIndent` apart, in a viewBox of thousandths of an em like any other
+// formula's. An SVG laid out otherwise is left as it is, and the preview says it cannot draw it.
+function sizeTaggedLayout(adaptor, root, minWidth, toEx) {
+  if (adaptor.getAttribute(root, 'width') !== '100%' || !(minWidth > 0)) return;
+  const [flip] = adaptor.childNodes(root);
+  const [math] = flip ? adaptor.childNodes(flip) : [];
+  const [table] = math ? adaptor.childNodes(math) : [];
+  if (!table || adaptor.getAttribute(table, 'data-mml-node') !== 'mtable') return;
+  if (adaptor.getAttribute(table, 'transform')) return;
+  const [holder, ...rest] = adaptor.childNodes(table);
+  const nested = holder ? adaptor.childNodes(holder) : [];
+  if (rest.length || nested.length !== 2 || nested.some((node) => adaptor.kind(node) !== 'svg')) {
+    return;
+  }
+  const boxes = nested.map((node) => (adaptor.getAttribute(node, 'viewBox') || '').split(' '));
+  const [[, top, , height]] = boxes.map((box) => box.map(Number));
+  const width = minWidth * 1000;
+  const fits = (box) => box.length === 4 && +box[1] === top && +box[3] === height;
+  if (!boxes.every((box) => fits(box) && box[2] <= width)) return;
+  for (const node of nested) adaptor.append(table, nestedAsGroup(adaptor, node, width));
+  adaptor.remove(holder);
+  adaptor.setAttribute(flip, 'transform', 'scale(1,-1)');
+  adaptor.setAttribute(root, 'width', toEx(minWidth));
+  adaptor.setAttribute(root, 'viewBox', [0, top, width, height].map((n) => fixed(n)).join(' '));
+  adaptor.setStyle(root, 'min-width', '');
+}
+
 // Returns a function that typesets one TeX text: {svg, mathml}, or {error} with TeX's message
 // when the text does not parse.
 export function createTypesetter() {
@@ -67,22 +122,31 @@ export function createTypesetter() {
   RegisterHTMLHandler(adaptor);
   const tex = new TeX({
     packages: PACKAGES,
+    // Numbered environments (equation, align, ...) are numbered as in LaTeX; each formula
+    // starts again at (1).
+    tags: 'ams',
     formatError: (jax, error) => {
       if (!problem) problem = String(error.message).split('\n')[0];
       return jax.formatError(error);
     },
   });
-  const svg = new SVG({ fontCache: 'none' });
+  // A tagged formula is set at the left, so that room for the tag is kept on its side only.
+  const svg = new SVG({ fontCache: 'none', displayAlign: 'left' });
   const html = mathjax.document('', { InputJax: tex, OutputJax: svg });
   const serializer = new SerializedMmlVisitor();
 
   return (source) => {
     problem = '';
+    tex.reset();
     try {
       const math = new html.options.MathItem(source, tex, true);
-      math.setMetrics(16, 8, 1000000, 100000, 1);
+      // A container no wider than the formula: what is as wide as the page (multline) is as
+      // wide as its lines.
+      math.setMetrics(16, 8, 0, 100000, 1);
       math.convert(html);
       if (problem) return { error: problem };
+      const [root] = adaptor.childNodes(math.typesetRoot);
+      sizeTaggedLayout(adaptor, root, svg.minwidth, (em) => svg.ex(em));
       return {
         svg: adaptor.innerHTML(math.typesetRoot),
         mathml: serializer.visitTree(math.root),

@@ -18,17 +18,19 @@ constexpr qreal kDimmedOpacity = 0.35;
 
 struct Drawing {
     QImage image;
-    QSizeF natural; // empty when the SVG does not parse
+    QSizeF natural; // empty when the SVG does not parse or has no size of its own
 };
 
 // The formula in `svg` at its place in `area`, on the field's background, at `pixelRatio`
 // device pixels per pixel. The image's top-left corner is the formula box's.
 Drawing drawFormula(const QString& svg, const QRectF& area, qreal pixelRatio) {
-    QSvgRenderer renderer(flattenNestedSvg(svg.toUtf8()));
-    if (!renderer.isValid())
+    const QByteArray data = svg.toUtf8();
+    const std::optional<QSizeF> size = viewBoxSize(data);
+    QSvgRenderer renderer(flattenNestedSvg(data));
+    if (!size || !renderer.isValid())
         return {};
     Drawing drawing;
-    drawing.natural = renderer.viewBoxF().size() * kPixelsPerViewBoxUnit;
+    drawing.natural = *size * kPixelsPerViewBoxUnit;
     const QRectF box = formulaPlacement(drawing.natural, area);
     if (box.isEmpty())
         return drawing;

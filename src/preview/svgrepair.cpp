@@ -6,6 +6,7 @@
 #include <QTransform>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
+#include <cmath>
 #include <optional>
 
 namespace formulox::preview {
@@ -304,6 +305,25 @@ QByteArray flattenNestedSvg(const QByteArray& svg) {
         }
     }
     return in.hasError() ? svg : result;
+}
+
+std::optional<QSizeF> viewBoxSize(const QByteArray& svg) {
+    QXmlStreamReader in(svg);
+    while (!in.atEnd() && !in.isStartElement())
+        in.readNext();
+    if (in.qualifiedName() != u"svg")
+        return std::nullopt;
+    const QList<QStringView> box =
+        in.attributes().value(QLatin1StringView("viewBox")).split(u' ', Qt::SkipEmptyParts);
+    if (box.size() != 4)
+        return std::nullopt;
+    bool wide = false;
+    bool tall = false;
+    const QSizeF size(box[2].toDouble(&wide), box[3].toDouble(&tall));
+    if (!wide || !tall || !std::isfinite(size.width()) || !std::isfinite(size.height()) ||
+        !(size.width() > 0 && size.height() > 0))
+        return std::nullopt;
+    return size;
 }
 
 } // namespace formulox::preview

@@ -7,11 +7,18 @@
 #pragma once
 
 #include <QByteArray>
+#include <QSizeF>
+#include <optional>
 
 namespace formulox::preview {
 
 // The SVG with every nested <svg> replaced by an equivalent <g>. Text that is no SVG, or an
 // SVG without nesting, comes back unchanged.
 QByteArray flattenNestedSvg(const QByteArray& svg);
+
+// The size of the picture in `svg`: its root's viewBox, in MathJax's thousandths of an em. None
+// without a viewBox of finite, positive size, as in a layout meant to be as wide as a page
+// (width="100%"), which has no size of its own to draw it at.
+std::optional<QSizeF> viewBoxSize(const QByteArray& svg);
 
 } // namespace formulox::preview
