@@ -60,6 +60,10 @@ start_app env QT_SCALE_FACTOR=2 "$1"
 expect_window_on_screen
 ((WIDTH == SCREEN_WIDTH && HEIGHT == SCREEN_HEIGHT)) ||
     fail "the window is ${WIDTH}x$HEIGHT, expected the whole screen"
+# A click on the field first: the application takes the focus while handling it, by which time
+# it has laid the window out at its final size, so the wheel meets the scroll area's full range.
+xdotool mousemove $((X + 300)) $((Y + 120)) click 1
+wait_for_focus "$APP_WINDOW" "the main window, after a click on the field,"
 # Down and to the right as far as it goes; X hands the wheel to the application before the
 # click that follows.
 xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click --repeat 10 5 click --repeat 10 7
