@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QProcess>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
@@ -111,6 +112,8 @@ private slots:
     void showAndHideGrowAndShrinkTheWindow();
     void errorsAreDescribedMarkedAndSaidOnce();
     void remarksOnFormulasThatTypeset();
+    void zoomByKeysKeptAndAnnounced();
+    void wideFormulaScrollsInsteadOfShrinking();
     void overlongLineRestartsTheHelper();
     void textsThatKillTheHelperLeaveThePreviewRunning();
     void brokenHelperSaysWhyAndANewTextStartsOver();
@@ -522,6 +525,70 @@ void TestPreview::errorsAreDescribedMarkedAndSaidOnce() {
     // as the others expect.
     panel->setShown(false);
     QCOMPARE(field->errorMark(), Mark(0, 0));
+}
+
+void TestPreview::zoomByKeysKeptAndAnnounced() {
+    auto window = testing::openWindow();
+    PreviewPanel* panel = window->preview();
+    panel->setShown(true);
+    QTRY_VERIFY(panel->view()->isVisible());
+    window->MainTextProcess(u"v = d/t");
+    QTRY_VERIFY_WITH_TIMEOUT(panel->view()->hasFormula() && panel->view()->isDrawn(), 15000);
+    const QSizeF natural = panel->view()->formulaBox().size();
+    editor::ExpressionField* field = window->Outputfield();
+    field->setFocus();
+
+    QTest::keyClick(field, Qt::Key_Equal, Qt::ControlModifier);
+    QCOMPARE(window->Announcer()->spoken(), QStringLiteral("Preview at 110%"));
+    QTest::keyClick(field, Qt::Key_Equal, Qt::ControlModifier);
+    QCOMPARE(window->Announcer()->spoken(), QStringLiteral("Preview at 125%"));
+    QTRY_VERIFY(panel->view()->isDrawn());
+    QCOMPARE(panel->view()->formulaBox().width(), natural.width() * 1.25);
+    // Kept for the next window.
+    window.reset();
+    window = testing::openWindow();
+    panel = window->preview();
+    QCOMPARE(panel->view()->zoom(), 1.25);
+    QTest::keyClick(window->Outputfield(), Qt::Key_Minus, Qt::ControlModifier);
+    QCOMPARE(window->Announcer()->spoken(), QStringLiteral("Preview at 110%"));
+    QTest::keyClick(window->Outputfield(), Qt::Key_0, Qt::ControlModifier);
+    QCOMPARE(window->Announcer()->spoken(), QStringLiteral("Preview at 100%"));
+    QCOMPARE(panel->view()->zoom(), 1.0);
+    panel->setShown(false);
+}
+
+void TestPreview::wideFormulaScrollsInsteadOfShrinking() {
+    auto window = testing::openWindow();
+    PreviewPanel* panel = window->preview();
+    panel->setShown(true);
+    QTRY_VERIFY(panel->view()->isVisible());
+    PreviewWidget* view = panel->view();
+    QScrollBar* across = nullptr;
+    for (QScrollBar* bar : view->findChildren<QScrollBar*>()) {
+        if (bar->orientation() == Qt::Horizontal)
+            across = bar;
+    }
+    QVERIFY(across);
+    // A formula a little wider than the preview shrinks to fit; none scrolls.
+    window->MainTextProcess(QStringLiteral("x+").repeated(16) + u'x');
+    QTRY_VERIFY_WITH_TIMEOUT(view->hasFormula() && view->isDrawn(), 15000);
+    QVERIFY(!across->isVisible());
+    // One far wider keeps 18 pixels per em and scrolls, from its start to its end.
+    window->clearButton_Pressed();
+    window->MainTextProcess(QStringLiteral("x+").repeated(150) + u'x');
+    QTRY_VERIFY_WITH_TIMEOUT(across->isVisible(), 15000);
+    QTRY_VERIFY(view->isDrawn());
+    const QRectF start = view->formulaBox();
+    QVERIFY(start.width() > view->width());
+    QCOMPARE(start.left(), 6.0);
+    view->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(view, Qt::Key_End);
+    QCOMPARE(across->value(), across->maximum());
+    // The end of the formula at the end of the area, to the pixel.
+    QVERIFY(std::abs(view->formulaBox().right() - (6.0 + across->width())) < 1.0);
+    QTest::keyClick(view, Qt::Key_Home);
+    QCOMPARE(view->formulaBox(), start);
+    panel->setShown(false);
 }
 
 void TestPreview::remarksOnFormulasThatTypeset() {

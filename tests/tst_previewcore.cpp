@@ -26,7 +26,11 @@ private slots:
     void sizeIsTheViewBox_data();
     void sizeIsTheViewBox();
     void gapOpensAsTheWindowGrows();
+    void formulaIsCentredScaledDownAndSnapped_data();
     void formulaIsCentredScaledDownAndSnapped();
+    void placementSnapsAndRefusesNoSize();
+    void zoomGoesInSteps_data();
+    void zoomGoesInSteps();
     void helperIsFoundOrTheMissingPieceNamed();
 };
 
@@ -171,15 +175,70 @@ void TestPreviewCore::gapOpensAsTheWindowGrows() {
     QVERIFY(!previewGeometry({677, 500}).toggleFits);
 }
 
+void TestPreviewCore::formulaIsCentredScaledDownAndSnapped_data() {
+    QTest::addColumn<QSizeF>("natural");
+    QTest::addColumn<QRectF>("area");
+    QTest::addColumn<double>("zoom");
+    QTest::addColumn<QRectF>("placed");
+
+    // Natural sizes are at 24 px per em; no formula shrinks below 18 px per em (0.75).
+    QTest::newRow("fits: centred")
+        << QSizeF(100, 40) << QRectF(0, 0, 300, 100) << 1.0 << QRectF(100, 30, 100, 40);
+    QTest::newRow("a little too wide: shrunk to fit")
+        << QSizeF(600, 50) << QRectF(10, 10, 500, 100) << 1.0 << QRectF(10, 39, 500, 500.0 / 12);
+    QTest::newRow("far too wide: shrunk to 18 px per em, from the left edge")
+        << QSizeF(1000, 50) << QRectF(10, 10, 500, 100) << 1.0 << QRectF(10, 41, 750, 37.5);
+    QTest::newRow("zoomed in: twice the size")
+        << QSizeF(100, 40) << QRectF(0, 0, 300, 100) << 2.0 << QRectF(50, 10, 200, 80);
+    QTest::newRow("zoomed in past the area: shrunk to fit")
+        << QSizeF(100, 40) << QRectF(0, 0, 300, 100) << 3.0 << QRectF(25, 0, 250, 100);
+    QTest::newRow("zoomed out: half the size, never grown back")
+        << QSizeF(100, 40) << QRectF(0, 0, 300, 100) << 0.5 << QRectF(125, 40, 50, 20);
+    QTest::newRow("zoomed out and too wide: scrolls at the zoomed size")
+        << QSizeF(1000, 40) << QRectF(0, 0, 300, 100) << 0.5 << QRectF(0, 40, 500, 20);
+    QTest::newRow("too tall: from the top edge")
+        << QSizeF(100, 400) << QRectF(0, 0, 300, 100) << 1.0 << QRectF(113, 0, 75, 300);
+    QTest::newRow("zoom out of bounds: the nearest bound")
+        << QSizeF(100, 40) << QRectF(0, 0, 300, 100) << 10.0 << QRectF(25, 0, 250, 100);
+}
+
 void TestPreviewCore::formulaIsCentredScaledDownAndSnapped() {
-    QCOMPARE(formulaPlacement({100, 40}, {0, 0, 300, 100}), QRectF(100, 30, 100, 40));
-    const QRectF wide = formulaPlacement({1000, 50}, {10, 10, 500, 100});
-    QCOMPARE(wide.size(), QSizeF(500, 25));
-    QCOMPARE(wide.topLeft(), QPointF(10, 48));
+    QFETCH(QSizeF, natural);
+    QFETCH(QRectF, area);
+    QFETCH(double, zoom);
+    QFETCH(QRectF, placed);
+    QCOMPARE(formulaPlacement(natural, area, zoom), placed);
+}
+
+void TestPreviewCore::placementSnapsAndRefusesNoSize() {
     const QRectF odd = formulaPlacement({10.5, 7.25}, {0.3, 0.6, 40, 20});
     QCOMPARE(odd.x(), std::round(odd.x()));
     QCOMPARE(odd.y(), std::round(odd.y()));
     QVERIFY(formulaPlacement({}, {0, 0, 10, 10}).isEmpty());
+}
+
+void TestPreviewCore::zoomGoesInSteps_data() {
+    QTest::addColumn<double>("zoom");
+    QTest::addColumn<int>("steps");
+    QTest::addColumn<double>("reached");
+
+    QTest::newRow("in from 100 %") << 1.0 << 1 << 1.1;
+    QTest::newRow("out from 100 %") << 1.0 << -1 << 0.9;
+    QTest::newRow("two in") << 1.0 << 2 << 1.25;
+    QTest::newRow("in at the most stays") << 3.0 << 1 << 3.0;
+    QTest::newRow("out at the least stays") << 0.5 << -1 << 0.5;
+    QTest::newRow("in from between steps") << 1.3 << 1 << 1.5;
+    QTest::newRow("out from between steps") << 1.3 << -1 << 1.25;
+    QTest::newRow("a rounded step counts as the step") << 0.666 << 1 << 0.75;
+    QTest::newRow("none") << 1.75 << 0 << 1.75;
+    QTest::newRow("from beyond the most") << 7.0 << -1 << 2.5;
+}
+
+void TestPreviewCore::zoomGoesInSteps() {
+    QFETCH(double, zoom);
+    QFETCH(int, steps);
+    QFETCH(double, reached);
+    QCOMPARE(zoomStep(zoom, steps), reached);
 }
 
 void TestPreviewCore::helperIsFoundOrTheMissingPieceNamed() {

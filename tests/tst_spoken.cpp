@@ -100,6 +100,8 @@ void TestSpoken::announcements() {
     QCOMPARE(announce::copied(announce::CopiedAs::Image), QStringLiteral("Image copied"));
     QCOMPARE(announce::previewShown(true), QStringLiteral("Preview shown"));
     QCOMPARE(announce::previewShown(false), QStringLiteral("Preview hidden"));
+    QCOMPARE(announce::previewZoom(1.25), QStringLiteral("Preview at 125%"));
+    QCOMPARE(announce::previewZoom(0.67), QStringLiteral("Preview at 67%"));
     // A long expression is read from its start only: a screen reader could not read a million
     // characters, and a million nested braces must not exhaust the stack.
     const QString nested = QString(1'000'000, u'{');

@@ -163,6 +163,8 @@ void MainWindow::CreateControls() {
     connect(preview_, &preview::PreviewPanel::errorAppeared, announcer_, &StatusLabel::announce);
     connect(preview_, &preview::PreviewPanel::shownChanged, this,
             [this](bool shown) { announcer_->announce(editor::announce::previewShown(shown)); });
+    connect(preview_, &preview::PreviewPanel::zoomChanged, this,
+            [this](double zoom) { announcer_->announce(editor::announce::previewZoom(zoom)); });
     // Shift+F10 and the Menu key open the context menu of the field or the preview.
     new ContextMenuKey(this);
 

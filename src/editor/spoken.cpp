@@ -305,6 +305,10 @@ QString previewShown(bool shown) {
     return shown ? QStringLiteral("Preview shown") : QStringLiteral("Preview hidden");
 }
 
+QString previewZoom(double zoom) {
+    return QStringLiteral("Preview at %1%").arg(qRound(zoom * 100));
+}
+
 QString formulaCopied(QStringView formula) {
     return QStringLiteral("Formula copied: ") + spokenOrEmpty(formula);
 }

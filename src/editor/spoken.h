@@ -35,6 +35,8 @@ enum class CopiedAs { LaTeX, MathML, Image };
 QString copied(CopiedAs what);
 // The live preview was shown or hidden.
 QString previewShown(bool shown);
+// The live preview's zoom became `zoom` (1 for its natural size).
+QString previewZoom(double zoom);
 } // namespace announce
 
 } // namespace formulox::editor

@@ -145,7 +145,9 @@ FormulaExport::FormulaExport(editor::ExpressionField* field, PreviewPanel* panel
     view_->addActions({copyMathML_, copyImage_, saveImage_});
     auto* separator = new QAction(this);
     separator->setSeparator(true);
-    view_->addActions({separator, panel->toggleAction()});
+    view_->addAction(separator);
+    view_->addActions(panel->zoomActions());
+    view_->addAction(panel->toggleAction());
     view_->installEventFilter(this);
 
     connect(copyMathML_, &QAction::triggered, this, [this] { begin(Target::MathML); });

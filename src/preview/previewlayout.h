@@ -39,8 +39,22 @@ struct PreviewGeometry {
 // The preview's and the toggle's boxes for a content area of `content` size.
 PreviewGeometry previewGeometry(QSize content);
 
-// The box a formula of natural size `natural` is drawn in, inside `area`: centred, scaled
-// down (never up) to fit, with its top-left corner on a whole pixel so it stays crisp.
-QRectF formulaPlacement(QSizeF natural, QRectF area);
+// The preview's zoom: a factor on the natural size, from kLeastZoom to kMostZoom, in steps.
+inline constexpr double kLeastZoom = 0.5;
+inline constexpr double kMostZoom = 3.0;
+// The next zoom step above (`steps` > 0) or below (< 0) `zoom`, within the bounds.
+double zoomStep(double zoom, int steps);
+// `zoom` brought within the bounds; 1 for a value that is no number.
+double boundedZoom(double zoom);
+
+// A formula shrinks to fit the preview, but not below this many pixels per em: a wider or
+// taller one scrolls instead.
+inline constexpr double kLeastEmPixels = 18.0;
+
+// The box a formula of natural size `natural` is drawn in at `zoom`, inside `area`: centred,
+// scaled down (never up) to fit but no smaller than kLeastEmPixels per em (or its zoomed size,
+// when that is smaller), with its top-left corner on a whole pixel so it stays crisp. A box
+// larger than the area starts at the area's edge on that side: the rest is scrolled to.
+QRectF formulaPlacement(QSizeF natural, QRectF area, double zoom = 1.0);
 
 } // namespace formulox::preview

@@ -18,12 +18,14 @@
 #include <QStandardPaths>
 #include <QTimer>
 #include <memory>
+#include <tuple>
 #include <utility>
 
 namespace formulox::preview {
 namespace {
 
 const QString kShownKey = QStringLiteral("preview/shown");
+const QString kZoomKey = QStringLiteral("preview/zoom");
 
 // The user's settings, or none while something other than a regular file stands in the
 // settings file's place: reading a FIFO or a device would block the window, and writing would
@@ -40,6 +42,11 @@ std::unique_ptr<QSettings> settings() {
 bool shownAtStart() {
     const auto stored = settings();
     return stored && stored->value(kShownKey, false).toBool();
+}
+
+double zoomAtStart() {
+    const auto stored = settings();
+    return boundedZoom(stored ? stored->value(kZoomKey, 1.0).toDouble() : 1.0);
 }
 
 // Gives the top-level `window` the new height, moving it up as far as it takes to keep it,
@@ -77,6 +84,28 @@ PreviewPanel::PreviewPanel(QWidget* content, editor::ExpressionField* field,
     // Tab goes from the field to the preview, where a screen reader reads the formula or the
     // error and the Menu key opens its commands.
     QWidget::setTabOrder(field, view_);
+    // Zoom In (Ctrl+= or Ctrl++), Zoom Out (Ctrl+-) and Actual Size (Ctrl+0), also Ctrl and
+    // the wheel over the preview.
+    view_->setZoom(zoomAtStart());
+    const std::tuple<QString, QList<QKeySequence>, int> zooms[] = {
+        {tr("Zoom In"),
+         {QKeySequence(Qt::CTRL | Qt::Key_Equal), QKeySequence(Qt::CTRL | Qt::Key_Plus)},
+         1},
+        {tr("Zoom Out"), {QKeySequence(Qt::CTRL | Qt::Key_Minus)}, -1},
+        {tr("Actual Size"), {QKeySequence(Qt::CTRL | Qt::Key_0)}, 0},
+    };
+    for (const auto& [text, keys, steps] : zooms) {
+        auto* zoom = new QAction(text, this);
+        zoom->setShortcuts(keys);
+        zoom->setShortcutContext(Qt::WindowShortcut);
+        content->window()->addAction(zoom);
+        connect(zoom, &QAction::triggered, this, [this, steps = steps] {
+            setZoom(steps == 0 ? 1.0 : zoomStep(view_->zoom(), steps));
+        });
+        zoomActions_.append(zoom);
+    }
+    connect(view_, &PreviewWidget::zoomRequested, this,
+            [this](int steps) { setZoom(zoomStep(view_->zoom(), steps)); });
     QFont slim = toggle_->font();
     slim.setPointSize(9);
     toggle_->setFont(slim);
@@ -126,6 +155,13 @@ PreviewPanel::PreviewPanel(QWidget* content, editor::ExpressionField* field,
     content->installEventFilter(this);
     refreshTexts();
     place();
+}
+
+void PreviewPanel::setZoom(double zoom) {
+    view_->setZoom(zoom);
+    if (const auto stored = settings())
+        stored->setValue(kZoomKey, view_->zoom());
+    emit zoomChanged(view_->zoom());
 }
 
 int PreviewPanel::startHeight() const {

@@ -11,6 +11,7 @@
 
 #include "preview/helperlocation.h"
 
+#include <QList>
 #include <QObject>
 
 class QAction;
@@ -41,6 +42,10 @@ public:
     int startHeight() const;
 
     QAction* toggleAction() const { return action_; }
+    // Zoom In, Zoom Out and Actual Size, for the preview's context menu.
+    const QList<QAction*>& zoomActions() const { return zoomActions_; }
+    // Draws the formula at `zoom` times its size, kept for the next start.
+    void setZoom(double zoom);
     QPushButton* toggle() const { return toggle_; }
     PreviewWidget* view() const { return view_; }
     PreviewClient* client() const { return client_; }
@@ -50,6 +55,8 @@ signals:
     void errorAppeared(const QString& words);
     // The preview was shown or hidden.
     void shownChanged(bool shown);
+    // The preview's zoom changed to `zoom`.
+    void zoomChanged(double zoom);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -65,6 +72,7 @@ private:
     PreviewWidget* view_;
     QPushButton* toggle_;
     QAction* action_;
+    QList<QAction*> zoomActions_;
     bool shown_;
     bool painted_ = false;
     QString requested_; // the text last sent to be typeset

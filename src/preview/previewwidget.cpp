@@ -6,8 +6,12 @@
 #include "preview/previewlayout.h"
 #include "preview/svgrepair.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QSvgRenderer>
+#include <QWheelEvent>
 #include <cmath>
 
 namespace formulox::preview {
@@ -23,7 +27,7 @@ struct Drawing {
 
 // The formula in `svg` at its place in `area`, on the field's background, at `pixelRatio`
 // device pixels per pixel. The image's top-left corner is the formula box's.
-Drawing drawFormula(const QString& svg, const QRectF& area, qreal pixelRatio) {
+Drawing drawFormula(const QString& svg, const QRectF& area, qreal pixelRatio, double zoom) {
     const QByteArray data = svg.toUtf8();
     const std::optional<QSizeF> size = viewBoxSize(data);
     QSvgRenderer renderer(flattenNestedSvg(data));
@@ -31,7 +35,7 @@ Drawing drawFormula(const QString& svg, const QRectF& area, qreal pixelRatio) {
         return {};
     Drawing drawing;
     drawing.natural = *size * kPixelsPerViewBoxUnit;
-    const QRectF box = formulaPlacement(drawing.natural, area);
+    const QRectF box = formulaPlacement(drawing.natural, area, zoom);
     if (box.isEmpty())
         return drawing;
     drawing.image = QImage(int(std::ceil(box.width() * pixelRatio)),
@@ -46,7 +50,8 @@ Drawing drawFormula(const QString& svg, const QRectF& area, qreal pixelRatio) {
 } // namespace
 
 PreviewWidget::PreviewWidget(QWidget* parent)
-    : QWidget(parent), drawer_(new QObject), newest_(std::make_shared<std::atomic<quint64>>(0)) {
+    : QWidget(parent), drawer_(new QObject), newest_(std::make_shared<std::atomic<quint64>>(0)),
+      across_(new QScrollBar(Qt::Horizontal, this)), down_(new QScrollBar(Qt::Vertical, this)) {
     setAccessibleName(tr("Preview"));
     setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -54,6 +59,11 @@ PreviewWidget::PreviewWidget(QWidget* parent)
     small.setPointSize(10);
     setFont(small);
     // The thread starts with the first formula to draw.
+    for (QScrollBar* bar : {across_, down_}) {
+        bar->setFocusPolicy(Qt::NoFocus);
+        bar->hide();
+        connect(bar, &QScrollBar::valueChanged, this, qOverload<>(&QWidget::update));
+    }
     drawer_->moveToThread(&thread_);
     thread_.setObjectName(QStringLiteral("preview drawing"));
 }
@@ -107,17 +117,81 @@ void PreviewWidget::describe() {
         setAccessibleDescription(spokenFormula_);
 }
 
+void PreviewWidget::setZoom(double zoom) {
+    zoom_ = boundedZoom(zoom);
+    placeScrollBars();
+    redrawIfMoved();
+    update();
+}
+
 void PreviewWidget::resizeEvent(QResizeEvent*) {
+    placeScrollBars();
     redrawIfMoved();
 }
 
+void PreviewWidget::wheelEvent(QWheelEvent* event) {
+    const int turn = event->angleDelta().y();
+    if (event->modifiers() & Qt::ControlModifier) {
+        if (turn != 0)
+            emit zoomRequested(turn > 0 ? 1 : -1);
+        return;
+    }
+    // A formula wider or taller than the preview scrolls; otherwise the window does.
+    QScrollBar* bar = across_->isVisible() ? across_ : down_->isVisible() ? down_ : nullptr;
+    if (!bar) {
+        event->ignore();
+        return;
+    }
+    QApplication::sendEvent(bar, event);
+}
+
+void PreviewWidget::keyPressEvent(QKeyEvent* event) {
+    const std::pair<int, std::pair<QScrollBar*, QAbstractSlider::SliderAction>> keys[] = {
+        {Qt::Key_Left, {across_, QAbstractSlider::SliderSingleStepSub}},
+        {Qt::Key_Right, {across_, QAbstractSlider::SliderSingleStepAdd}},
+        {Qt::Key_Home, {across_, QAbstractSlider::SliderToMinimum}},
+        {Qt::Key_End, {across_, QAbstractSlider::SliderToMaximum}},
+        {Qt::Key_Up, {down_, QAbstractSlider::SliderSingleStepSub}},
+        {Qt::Key_Down, {down_, QAbstractSlider::SliderSingleStepAdd}},
+    };
+    for (const auto& [key, move] : keys) {
+        if (event->key() == key && event->modifiers() == Qt::NoModifier &&
+            move.first->isVisible()) {
+            move.first->triggerAction(move.second);
+            return;
+        }
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void PreviewWidget::placeScrollBars() {
+    const QRectF area = formulaArea();
+    const QRectF box =
+        natural_.isEmpty() || !note_.isEmpty() ? QRectF() : formulaPlacement(natural_, area, zoom_);
+    const int extent = across_->sizeHint().height();
+    const auto place = [](QScrollBar* bar, bool shown, double overflow, double page,
+                          const QRect& geometry) {
+        bar->setVisible(shown);
+        bar->setRange(0, shown ? int(std::ceil(overflow)) : 0);
+        bar->setPageStep(int(page));
+        bar->setSingleStep(std::max(1, int(page / 10)));
+        bar->setGeometry(geometry);
+    };
+    const QRect inside = area.toAlignedRect();
+    place(across_, box.width() > area.width(), box.width() - area.width(), area.width(),
+          QRect(inside.left(), inside.bottom() + 1, inside.width(), extent));
+    place(down_, box.height() > area.height(), box.height() - area.height(), area.height(),
+          QRect(inside.right() + 1, inside.top(), extent, inside.height()));
+}
+
 void PreviewWidget::redrawIfMoved() {
-    if (formulaArea() != askedArea_)
+    if (formulaArea() != askedArea_ || zoom_ != askedZoom_)
         draw();
 }
 
 void PreviewWidget::draw() {
     askedArea_ = formulaArea();
+    askedZoom_ = zoom_;
     const quint64 number = ++asked_;
     newest_->store(number);
     if (svg_.isEmpty()) {
@@ -131,14 +205,14 @@ void PreviewWidget::draw() {
     thread_.start(QThread::LowPriority); // unless it runs
     QMetaObject::invokeMethod(
         drawer_,
-        [this, newest = newest_, number, svg = svg_, area = askedArea_,
+        [this, newest = newest_, number, svg = svg_, area = askedArea_, zoom = askedZoom_,
          ratio = devicePixelRatioF()] {
             if (newest->load() != number)
                 return; // replaced while it waited
-            Drawing drawing = drawFormula(svg, area, ratio);
+            Drawing drawing = drawFormula(svg, area, ratio, zoom);
             QMetaObject::invokeMethod(
                 this,
-                [this, number, area, drawing = std::move(drawing)] {
+                [this, number, area, zoom, drawing = std::move(drawing)] {
                     if (number <= drawn_)
                         return;
                     drawn_ = number;
@@ -155,6 +229,10 @@ void PreviewWidget::draw() {
                     image_ = drawing.image;
                     natural_ = drawing.natural;
                     area_ = area;
+                    drawnZoom_ = zoom;
+                    // Scroll bars that come or go change the area: drawn again for it.
+                    placeScrollBars();
+                    redrawIfMoved();
                     update();
                     if (isDrawn())
                         emit formulaDrawn();
@@ -173,13 +251,23 @@ QRectF PreviewWidget::formulaArea() const {
     QRectF area = QRectF(rect()).adjusted(kMargin, kMargin, -kMargin, -kMargin);
     if (!error_.isEmpty() || !remark_.isEmpty())
         area.setBottom(messageLine().top() - kMargin);
+    // Room for the scroll bar of a formula that overflows the area.
+    if (!natural_.isEmpty() && note_.isEmpty()) {
+        const QRectF box = formulaPlacement(natural_, area, zoom_);
+        const int extent = across_->sizeHint().height();
+        if (box.width() > area.width())
+            area.setBottom(area.bottom() - extent);
+        if (box.height() > area.height())
+            area.setRight(area.right() - extent);
+    }
     return area;
 }
 
 QRectF PreviewWidget::formulaBox() const {
     if (natural_.isEmpty() || !note_.isEmpty())
         return {};
-    return formulaPlacement(natural_, formulaArea());
+    return formulaPlacement(natural_, formulaArea(), zoom_)
+        .translated(-across_->value(), -down_->value());
 }
 
 void PreviewWidget::paintEvent(QPaintEvent*) {
@@ -192,13 +280,16 @@ void PreviewWidget::paintEvent(QPaintEvent*) {
     } else {
         const QRectF box = formulaBox();
         if (!box.isEmpty() && !image_.isNull()) {
+            painter.save();
+            painter.setClipRect(formulaArea());
             painter.setOpacity(error_.isEmpty() ? 1.0 : kDimmedOpacity);
-            // An image drawn for another area stands in, scaled, until the new one is ready.
-            if (area_ == formulaArea())
+            // An image drawn for another area or zoom stands in, scaled, until the new one is
+            // ready.
+            if (area_ == formulaArea() && drawnZoom_ == zoom_)
                 painter.drawImage(box.topLeft(), image_);
             else
                 painter.drawImage(box, image_);
-            painter.setOpacity(1.0);
+            painter.restore();
         }
         // The error, else the remark, on the line under the formula.
         const QString& message = error_.isEmpty() ? remark_ : error_;

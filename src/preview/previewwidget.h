@@ -15,6 +15,8 @@
 #include <QString>
 #include <QThread>
 #include <QWidget>
+
+class QScrollBar;
 #include <atomic>
 #include <memory>
 
@@ -37,6 +39,10 @@ public:
     // Shows `remark` (something to know about a formula that typesets) under the formula while
     // no error takes that line; an empty remark shows none.
     void showRemark(const QString& remark);
+    // Draws the formula at `zoom` times its size (within kLeastZoom and kMostZoom). A formula
+    // larger than the preview scrolls: by the wheel, the arrow keys, Home and End.
+    void setZoom(double zoom);
+    double zoom() const { return zoom_; }
 
     QString texError() const { return error_; }
     QString remark() const { return remark_; }
@@ -53,18 +59,24 @@ signals:
     void firstPainted();
     // When the image of the newest formula, at the current size, is ready to be shown.
     void formulaDrawn();
+    // Ctrl and the wheel asked for `steps` zoom steps in (> 0) or out (< 0).
+    void zoomRequested(int steps);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QRect messageLine() const;
     QRectF formulaArea() const;
     // Asks the drawing thread for the formula in `svg_` placed in the current area.
     void draw();
-    // Asks again when the area has changed since the last time.
+    // Asks again when the area or the zoom has changed since the last time.
     void redrawIfMoved();
+    // Shows the scroll bars a formula larger than the area needs, with their ranges.
+    void placeScrollBars();
     // The description of what is shown: the note, else the error, else the formula and the
     // remark.
     void describe();
@@ -80,6 +92,11 @@ private:
     QSizeF natural_; // the formula's size in pixels, empty without a formula
     QRectF area_;    // the area `image_` was drawn for
     QRectF askedArea_;
+    double zoom_ = 1.0;
+    double askedZoom_ = 1.0;
+    double drawnZoom_ = 1.0; // the zoom `image_` was drawn at
+    QScrollBar* across_;
+    QScrollBar* down_;
     QString error_;
     QString note_;
     QString remark_;
