@@ -94,6 +94,7 @@ private slots:
     void failedSaveKeepsTheFileAndSaysWhy();
     void hugeFormulaIsNoImage();
     void largePictureIsDrawnBesideTheWindow();
+    void pictureKeepsTheInkPastMathJaxsBox();
     void brokenHelperFailsTheExportInItsOwnWords();
 };
 
@@ -210,11 +211,18 @@ void TestExport::imageHasThePreviewsInk() {
     window->formulaExport()->copyImageAction()->trigger();
     QTRY_VERIFY_WITH_TIMEOUT(!clipboardData(QStringLiteral("image/svg+xml")).isEmpty(), 15000);
     const QRect box = view->formulaBox().toAlignedRect();
+    // The picture is cropped to its ink; framed as MathJax laid the formula out, it is what
+    // the preview shows.
+    PreviewClient client(PreviewPanel::defaultLocation());
+    const std::optional<QRectF> laidOut = viewBoxRect(
+        testing::typeset(client, QStringLiteral("\\int_{a}^{b} \\sqrt{\\frac{x}{2}}\\,dx"))
+            .svg.toUtf8());
+    QVERIFY(laidOut);
     QProcess rsvg;
     rsvg.start(QStringLiteral("rsvg-convert"),
                {QStringLiteral("-w"), QString::number(box.width()), QStringLiteral("-h"),
                 QString::number(box.height())});
-    rsvg.write(clipboardData(QStringLiteral("image/svg+xml")));
+    rsvg.write(withViewBox(clipboardData(QStringLiteral("image/svg+xml")), *laidOut));
     rsvg.closeWriteChannel();
     QVERIFY(rsvg.waitForFinished(10000) && rsvg.exitCode() == 0);
     const QImage drawn = QImage::fromData(rsvg.readAllStandardOutput(), "PNG");
@@ -579,6 +587,39 @@ void TestExport::hugeFormulaIsNoImage() {
     QVERIFY(QDir(dir.path()).isEmpty());
 }
 
+void TestExport::pictureKeepsTheInkPastMathJaxsBox() {
+    auto window = testing::openWindow();
+    const QString formula = QStringLiteral("p=m\\vec{v}");
+    window->MainTextProcess(formula);
+    QGuiApplication::clipboard()->clear();
+    window->formulaExport()->copyImageAction()->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(!clipboardData(QStringLiteral("image/png")).isEmpty(), 15000);
+    // The arrow's tip reaches past the box MathJax gives the formula, and the picture holds it.
+    PreviewClient client(PreviewPanel::defaultLocation());
+    const std::optional<QRectF> laidOut =
+        viewBoxRect(testing::typeset(client, formula).svg.toUtf8());
+    const std::optional<QRectF> cropped =
+        viewBoxRect(clipboardData(QStringLiteral("image/svg+xml")));
+    QVERIFY(laidOut && cropped);
+    QVERIFY2(
+        cropped->right() > laidOut->right(),
+        qPrintable(QStringLiteral("%1 within %2").arg(cropped->right()).arg(laidOut->right())));
+    // 4 transparent pixels around the ink of the PNG, no more: 2 at the preview's scale.
+    const QImage png = QImage::fromData(clipboardData(QStringLiteral("image/png")), "PNG")
+                           .convertToFormat(QImage::Format_ARGB32);
+    QRect ink;
+    for (int y = 0; y < png.height(); ++y) {
+        for (int x = 0; x < png.width(); ++x) {
+            if (qAlpha(png.pixel(x, y)) > 0)
+                ink |= QRect(x, y, 1, 1);
+        }
+    }
+    const QMargins blank(ink.left(), ink.top(), png.width() - 1 - ink.right(),
+                         png.height() - 1 - ink.bottom());
+    for (const int side : {blank.left(), blank.top(), blank.right(), blank.bottom()})
+        QVERIFY2(side >= 3 && side <= 5, qPrintable(QStringLiteral("%1 px blank").arg(side)));
+}
+
 void TestExport::largePictureIsDrawnBesideTheWindow() {
     auto window = testing::openWindow();
     FormulaExport* exporter = window->formulaExport();
@@ -591,7 +632,8 @@ void TestExport::largePictureIsDrawnBesideTheWindow() {
     QTRY_VERIFY_WITH_TIMEOUT(!exporter->isPending(), 60000);
     const QImage image = QImage::fromData(
         QGuiApplication::clipboard()->mimeData()->data(QStringLiteral("image/png")), "PNG");
-    QCOMPARE(image.size(), QSize(3840, 3840));
+    // The ink, and 4 pixels around it: the 2-pixel margin at twice the preview's scale.
+    QCOMPARE(image.size(), QSize(3848, 3848));
     QVERIFY(window->CopiedLabel()->isVisible());
 
     // A window closed meanwhile is not reached by the picture.

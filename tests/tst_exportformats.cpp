@@ -2,6 +2,7 @@
 // the PNG's size and the file name's format.
 #include "preview/imageexport.h"
 #include "preview/mathmlrepair.h"
+#include "preview/svgrepair.h"
 
 #include <QTest>
 #include <limits>
@@ -22,6 +23,7 @@ private slots:
     void pngSizeIsBounded_data();
     void pngSizeIsBounded();
     void fileNamesChooseTheFormat();
+    void pictureIsCroppedToItsInk();
 };
 
 void TestExportFormats::contentBecomesOneRow() {
@@ -144,6 +146,35 @@ void TestExportFormats::fileNamesChooseTheFormat() {
     QCOMPARE(imageFormatOf(u"a.svg"), ImageFormat::Svg);
     QCOMPARE(imageFormatOf(u"a.svg.jpg"), ImageFormat::Unknown);
     QCOMPARE(imageFormatOf(u"png"), ImageFormat::Unknown);
+}
+
+void TestExportFormats::pictureIsCroppedToItsInk() {
+    // Ink found in a picture of the area (-500, -1500, 3000, 2000) drawn at 0.048 pixels a
+    // unit: pixels 24 to 71 across, 48 to 95 down, which are units 0 to 1000 and -500 to 500;
+    // 2 preview pixels (83.33 units) of margin around them.
+    QImage drawn(144, 96, QImage::Format_ARGB32);
+    drawn.fill(Qt::transparent);
+    QCOMPARE(inkBounds(drawn), QRect());
+    for (int y = 48; y < 96; ++y) {
+        for (int x = 24; x < 72; ++x)
+            drawn.setPixelColor(x, y, QColor(0, 0, 0, x == 24 ? 1 : 255));
+    }
+    const QRect ink = inkBounds(drawn);
+    QCOMPARE(ink, QRect(24, 48, 48, 48));
+    const QRectF box = inkViewBox(ink, QRectF(-500, -1500, 3000, 2000), 0.048);
+    const double margin = 2 / 0.024;
+    QCOMPARE(box, QRectF(0, -500, 1000, 1000).adjusted(-margin, -margin, margin, margin));
+    QCOMPARE(inkViewBox(QRect(), QRectF(1, 2, 3, 4), 0.048), QRectF(1, 2, 3, 4));
+
+    // The SVG shows the box, at its size in preview pixels.
+    const QByteArray svg =
+        withViewBox("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\" "
+                    "viewBox=\"0 -750 1000 1000\"><path d=\"M0 0\"/></svg>",
+                    QRectF(-100, -800, 1250, 500));
+    QCOMPARE(svg, QByteArray("<svg width=\"30\" height=\"12\" "
+                             "xmlns=\"http://www.w3.org/2000/svg\" "
+                             "viewBox=\"-100 -800 1250 500\"><path d=\"M0 0\"/></svg>"));
+    QCOMPARE(viewBoxRect(svg), QRectF(-100, -800, 1250, 500));
 }
 
 QTEST_APPLESS_MAIN(TestExportFormats)

@@ -55,6 +55,13 @@ QString undrawable() {
     return FormulaExport::tr("The formula could not be drawn as an image");
 }
 
+QString tooLarge() {
+    return FormulaExport::tr("The formula is too large for an image: at most %1 megapixels, "
+                             "and %2 pixels a side")
+        .arg(QLocale().toString(kMaxImagePixels / 1e6))
+        .arg(QLocale().toString(kMaxImageSide));
+}
+
 Picture drawPicture(const QString& mathjaxSvg, ImageFormat format) {
     // Without a size, other programs draw the SVG a few pixels small, and no PNG can be made.
     const std::optional<QSizeF> box = viewBoxSize(mathjaxSvg.toUtf8());
@@ -64,27 +71,42 @@ Picture drawPicture(const QString& mathjaxSvg, ImageFormat format) {
                 FormulaExport::tr("The formula could not be drawn as an image: MathJax's "
                                   "picture of it has no size of its own")};
     }
-    Picture picture{standaloneSvg(mathjaxSvg), {}, {}};
+    const QByteArray standalone = standaloneSvg(mathjaxSvg);
+    QSvgRenderer renderer(flattenNestedSvg(standalone));
+    const std::optional<QRectF> laidOut = viewBoxRect(standalone);
+    if (!renderer.isValid() || !laidOut)
+        return {{}, {}, undrawable()};
+    // The ink, looked for around MathJax's box, then the picture cropped to it.
+    const QRectF searched = laidOut->adjusted(-kInkSearch, -kInkSearch, kInkSearch, kInkSearch);
+    const std::optional<QSize> searchSize = pngSize(searched.size());
+    if (!searchSize)
+        return {{}, {}, tooLarge()};
+    QImage search(*searchSize, QImage::Format_ARGB32_Premultiplied);
+    if (search.isNull())
+        return {{}, {}, undrawable()}; // no memory for it
+    search.fill(Qt::transparent);
+    {
+        QPainter painter(&search);
+        renderer.setViewBox(searched);
+        renderer.render(&painter, QRectF(search.rect()));
+    }
+    // A formula without ink (a space) keeps MathJax's box.
+    const QRect ink = inkBounds(search);
+    const QRectF cropped =
+        ink.isEmpty() ? *laidOut : inkViewBox(ink, searched, search.width() / searched.width());
+    Picture picture{withViewBox(standalone, cropped), {}, {}};
     if (format == ImageFormat::Svg)
         return picture;
-    QSvgRenderer renderer(flattenNestedSvg(picture.svg));
-    if (!renderer.isValid())
-        return {{}, {}, undrawable()};
-    const std::optional<QSize> size = pngSize(*box);
-    if (!size) {
-        return {{},
-                {},
-                FormulaExport::tr("The formula is too large for an image: at most %1 megapixels, "
-                                  "and %2 pixels a side")
-                    .arg(QLocale().toString(kMaxImagePixels / 1e6))
-                    .arg(QLocale().toString(kMaxImageSide))};
-    }
+    const std::optional<QSize> size = pngSize(cropped.size());
+    if (!size)
+        return {{}, {}, tooLarge()};
     QImage image(*size, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
         return {{}, {}, undrawable()}; // no memory for it
     image.fill(Qt::transparent);
     {
         QPainter painter(&image);
+        renderer.setViewBox(cropped);
         renderer.render(&painter, QRectF(image.rect()));
     }
     QBuffer buffer(&picture.png);

@@ -3,30 +3,99 @@
 #include "preview/previewlayout.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 
 namespace formulox::preview {
 
-QByteArray standaloneSvg(const QString& mathjaxSvg) {
+namespace {
+
+const QRegularExpression& rootTag() {
     static const QRegularExpression root(QStringLiteral(R"(<svg\b[^>]*>)"));
-    static const QRegularExpression viewBox(QStringLiteral(R"re(\sviewBox="([^"]*)")re"));
+    return root;
+}
+
+// The root's start tag `start` with its size in pixels at the preview's scale for a viewBox of
+// `width` and `height`, and nothing else that sizes or places it.
+QString sizedRoot(QString start, double width, double height) {
     static const QRegularExpression sized(QStringLiteral(R"re(\s(width|height|style)="[^"]*")re"));
+    start.remove(sized);
+    const double scale = kPixelsPerViewBoxUnit;
+    start.insert(4, QStringLiteral(" width=\"%1\" height=\"%2\"")
+                        .arg(width * scale, 0, 'g', 6)
+                        .arg(height * scale, 0, 'g', 6));
+    return start;
+}
+
+const QRegularExpression& viewBoxAttribute() {
+    static const QRegularExpression viewBox(QStringLiteral(R"re(\sviewBox="([^"]*)")re"));
+    return viewBox;
+}
+
+} // namespace
+
+QByteArray standaloneSvg(const QString& mathjaxSvg) {
     QString svg = mathjaxSvg;
     svg.replace(QStringLiteral("currentColor"), QStringLiteral("black"));
-    const QRegularExpressionMatch tag = root.match(svg);
+    const QRegularExpressionMatch tag = rootTag().match(svg);
     if (!tag.hasMatch())
         return svg.toUtf8();
     QString start = tag.captured();
-    const QStringList box = viewBox.match(start).captured(1).split(u' ', Qt::SkipEmptyParts);
-    if (box.size() == 4) {
-        start.remove(sized);
-        const double scale = kPixelsPerViewBoxUnit;
-        start.insert(4, QStringLiteral(" width=\"%1\" height=\"%2\"")
-                            .arg(box[2].toDouble() * scale, 0, 'g', 6)
-                            .arg(box[3].toDouble() * scale, 0, 'g', 6));
-    }
+    const QStringList box =
+        viewBoxAttribute().match(start).captured(1).split(u' ', Qt::SkipEmptyParts);
+    if (box.size() == 4)
+        start = sizedRoot(start, box[2].toDouble(), box[3].toDouble());
     svg.replace(tag.capturedStart(), tag.capturedLength(), start);
     return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n" + svg.toUtf8() + '\n';
+}
+
+QRectF inkViewBox(const QRect& ink, const QRectF& drawn, double pixelsPerUnit) {
+    if (ink.isEmpty() || !(pixelsPerUnit > 0))
+        return drawn;
+    const QRectF found(drawn.x() + ink.x() / pixelsPerUnit, drawn.y() + ink.y() / pixelsPerUnit,
+                       ink.width() / pixelsPerUnit, ink.height() / pixelsPerUnit);
+    return found.adjusted(-kInkMargin, -kInkMargin, kInkMargin, kInkMargin);
+}
+
+QRect inkBounds(const QImage& image) {
+    const QImage pixels = image.convertToFormat(QImage::Format_ARGB32);
+    int left = pixels.width();
+    int right = -1;
+    int top = pixels.height();
+    int bottom = -1;
+    for (int y = 0; y < pixels.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
+        for (int x = 0; x < pixels.width(); ++x) {
+            if (qAlpha(row[x]) == 0)
+                continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+QByteArray withViewBox(const QByteArray& svg, const QRectF& box) {
+    QString text = QString::fromUtf8(svg);
+    const QRegularExpressionMatch tag = rootTag().match(text);
+    if (!tag.hasMatch())
+        return svg;
+    QString start = tag.captured();
+    const QString value = QStringLiteral("%1 %2 %3 %4")
+                              .arg(box.x(), 0, 'g', 8)
+                              .arg(box.y(), 0, 'g', 8)
+                              .arg(box.width(), 0, 'g', 8)
+                              .arg(box.height(), 0, 'g', 8);
+    const QRegularExpressionMatch old = viewBoxAttribute().match(start);
+    if (old.hasMatch())
+        start.replace(old.capturedStart(1), old.capturedLength(1), value);
+    else
+        start.insert(4, QStringLiteral(" viewBox=\"%1\"").arg(value));
+    start = sizedRoot(start, box.width(), box.height());
+    text.replace(tag.capturedStart(), tag.capturedLength(), start);
+    return text.toUtf8();
 }
 
 std::optional<QSize> pngSize(QSizeF viewBox) {

@@ -2,7 +2,12 @@
 // and which of the two a file name asks for.
 #pragma once
 
+#include "preview/previewlayout.h"
+
 #include <QByteArray>
+#include <QImage>
+#include <QRect>
+#include <QRectF>
 #include <QSize>
 #include <QSizeF>
 #include <QString>
@@ -19,6 +24,23 @@ inline constexpr double kImageScale = 2.0;
 // scale instead of MathJax's ex units, which only mean something inside a page of text. The
 // vertical-align style that places the formula on a line of text is dropped.
 QByteArray standaloneSvg(const QString& mathjaxSvg);
+
+// MathJax's box is where its layout puts the formula, but some ink reaches past it (the tip of
+// a \vec arrow, the hook of a J): a picture is cropped to the ink instead. The ink is looked
+// for kInkSearch units (thousandths of an em) around the box, and kInkMargin units are kept
+// around it: 2 pixels at the preview's scale.
+inline constexpr double kInkSearch = 500;
+inline constexpr double kInkMargin = 2.0 / kPixelsPerViewBoxUnit;
+// The viewBox that holds the ink found at the pixels `ink` of a picture of the area `drawn`
+// (in the SVG's units) rendered at `pixelsPerUnit`, with kInkMargin around it; `drawn` when
+// there is no ink.
+QRectF inkViewBox(const QRect& ink, const QRectF& drawn, double pixelsPerUnit);
+// The smallest rectangle that holds every pixel of `image` that is not wholly transparent;
+// empty when there is none.
+QRect inkBounds(const QImage& image);
+// A standalone SVG made to show `box`: its root's viewBox, and its width and height in pixels
+// at the preview's scale.
+QByteArray withViewBox(const QByteArray& svg, const QRectF& box);
 
 // The largest picture drawn: memory and drawing time grow with its pixels.
 inline constexpr double kMaxImagePixels = 16e6;

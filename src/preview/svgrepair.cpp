@@ -308,6 +308,11 @@ QByteArray flattenNestedSvg(const QByteArray& svg) {
 }
 
 std::optional<QSizeF> viewBoxSize(const QByteArray& svg) {
+    const std::optional<QRectF> box = viewBoxRect(svg);
+    return box ? std::optional<QSizeF>(box->size()) : std::nullopt;
+}
+
+std::optional<QRectF> viewBoxRect(const QByteArray& svg) {
     QXmlStreamReader in(svg);
     while (!in.atEnd() && !in.isStartElement())
         in.readNext();
@@ -317,13 +322,15 @@ std::optional<QSizeF> viewBoxSize(const QByteArray& svg) {
         in.attributes().value(QLatin1StringView("viewBox")).split(u' ', Qt::SkipEmptyParts);
     if (box.size() != 4)
         return std::nullopt;
-    bool wide = false;
-    bool tall = false;
-    const QSizeF size(box[2].toDouble(&wide), box[3].toDouble(&tall));
-    if (!wide || !tall || !std::isfinite(size.width()) || !std::isfinite(size.height()) ||
-        !(size.width() > 0 && size.height() > 0))
+    bool read[4] = {};
+    const QRectF rect(box[0].toDouble(&read[0]), box[1].toDouble(&read[1]),
+                      box[2].toDouble(&read[2]), box[3].toDouble(&read[3]));
+    const bool finite = std::isfinite(rect.x()) && std::isfinite(rect.y()) &&
+                        std::isfinite(rect.width()) && std::isfinite(rect.height());
+    if (!(read[0] && read[1] && read[2] && read[3]) || !finite ||
+        !(rect.width() > 0 && rect.height() > 0))
         return std::nullopt;
-    return size;
+    return rect;
 }
 
 } // namespace formulox::preview

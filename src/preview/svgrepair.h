@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QRectF>
 #include <QSizeF>
 #include <optional>
 
@@ -20,5 +21,7 @@ QByteArray flattenNestedSvg(const QByteArray& svg);
 // without a viewBox of finite, positive size, as in a layout meant to be as wide as a page
 // (width="100%"), which has no size of its own to draw it at.
 std::optional<QSizeF> viewBoxSize(const QByteArray& svg);
+// The root's viewBox itself, under the same conditions.
+std::optional<QRectF> viewBoxRect(const QByteArray& svg);
 
 } // namespace formulox::preview
