@@ -4,6 +4,8 @@
 // the preview's description and the screen reader give an error.
 #pragma once
 
+#include "editor/bracketmarks.h"
+
 #include <QString>
 #include <QStringView>
 #include <optional>
@@ -11,13 +13,7 @@
 namespace formulox::preview {
 
 // A stretch of the expression, in UTF-16 units.
-struct ErrorSpan {
-    qsizetype start = 0;
-    qsizetype length = 0;
-    friend bool operator==(const ErrorSpan& a, const ErrorSpan& b) {
-        return a.start == b.start && a.length == b.length;
-    }
-};
+using ErrorSpan = editor::TokenSpan;
 
 // What `message` (the typesetter's message for `text`) is about in `text`: the first match of
 // the command it names, or the first brace or \left/\right end of the kind it says has no

@@ -76,20 +76,31 @@ Picture drawPicture(const QString& mathjaxSvg, ImageFormat format) {
     const std::optional<QRectF> laidOut = viewBoxRect(standalone);
     if (!renderer.isValid() || !laidOut)
         return {{}, {}, undrawable()};
+    // The part `box` of the formula at the image's scale on a transparent ground, or why not.
+    QString problem;
+    const auto draw = [&renderer, &problem](const QRectF& box) {
+        const std::optional<QSize> size = pngSize(box.size());
+        if (!size) {
+            problem = tooLarge();
+            return QImage();
+        }
+        QImage image(*size, QImage::Format_ARGB32_Premultiplied);
+        if (image.isNull()) {
+            problem = undrawable(); // no memory for it
+            return image;
+        }
+        image.fill(Qt::transparent);
+        renderer.setViewBox(box);
+        QPainter painter(&image);
+        renderer.render(&painter, QRectF(image.rect()));
+        painter.end();
+        return image;
+    };
     // The ink, looked for around MathJax's box, then the picture cropped to it.
     const QRectF searched = laidOut->adjusted(-kInkSearch, -kInkSearch, kInkSearch, kInkSearch);
-    const std::optional<QSize> searchSize = pngSize(searched.size());
-    if (!searchSize)
-        return {{}, {}, tooLarge()};
-    QImage search(*searchSize, QImage::Format_ARGB32_Premultiplied);
+    const QImage search = draw(searched);
     if (search.isNull())
-        return {{}, {}, undrawable()}; // no memory for it
-    search.fill(Qt::transparent);
-    {
-        QPainter painter(&search);
-        renderer.setViewBox(searched);
-        renderer.render(&painter, QRectF(search.rect()));
-    }
+        return {{}, {}, problem};
     // A formula without ink (a space) keeps MathJax's box.
     const QRect ink = inkBounds(search);
     const QRectF cropped =
@@ -97,18 +108,9 @@ Picture drawPicture(const QString& mathjaxSvg, ImageFormat format) {
     Picture picture{withViewBox(standalone, cropped), {}, {}};
     if (format == ImageFormat::Svg)
         return picture;
-    const std::optional<QSize> size = pngSize(cropped.size());
-    if (!size)
-        return {{}, {}, tooLarge()};
-    QImage image(*size, QImage::Format_ARGB32_Premultiplied);
+    const QImage image = draw(cropped);
     if (image.isNull())
-        return {{}, {}, undrawable()}; // no memory for it
-    image.fill(Qt::transparent);
-    {
-        QPainter painter(&image);
-        renderer.setViewBox(cropped);
-        renderer.render(&painter, QRectF(image.rect()));
-    }
+        return {{}, {}, problem};
     QBuffer buffer(&picture.png);
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
