@@ -196,6 +196,14 @@ void TestExport::copyAsImageWithThePreviewHidden() {
     const QImage png = QImage::fromData(clipboardData(QStringLiteral("image/png")), "PNG");
     QCOMPARE(png.size(), pngSize(renderer.viewBoxF().size()).value_or(QSize()));
     QVERIFY(png.hasAlphaChannel());
+    // Both flavours land at the same size: the PNG at 288 pixels an inch, the SVG in points.
+    QCOMPARE(png.dotsPerMeterX(), 11339);
+    QCOMPARE(png.dotsPerMeterY(), 11339);
+    QXmlStreamReader root(svg);
+    QVERIFY(root.readNextStartElement());
+    const double points = root.attributes().value(QStringLiteral("width")).chopped(2).toDouble();
+    QVERIFY2(std::abs(points - png.width() * 72.0 / 288) < 0.25,
+             qPrintable(QStringLiteral("%1 pt, %2 px").arg(points).arg(png.width())));
     const QList<int> ink = inkOf(png, true);
     QVERIFY(*std::max_element(ink.begin(), ink.end()) == 255); // solid ink
     QVERIFY(*std::min_element(ink.begin(), ink.end()) == 0);   // a transparent background
@@ -340,8 +348,11 @@ void TestExport::taggedFormulaIsSavedAndCopiedAtItsSize() {
     QXmlStreamReader reader(svg);
     QVERIFY(reader.readNextStartElement());
     const QXmlStreamAttributes root = reader.attributes();
-    const double width = root.value(QStringLiteral("width")).toDouble();
-    const double height = root.value(QStringLiteral("height")).toDouble();
+    // Sizes in points; another program draws a point as 4/3 of a pixel.
+    QVERIFY(root.value(QStringLiteral("width")).endsWith(u"pt"));
+    QVERIFY(root.value(QStringLiteral("height")).endsWith(u"pt"));
+    const double width = root.value(QStringLiteral("width")).chopped(2).toDouble() * 4 / 3;
+    const double height = root.value(QStringLiteral("height")).chopped(2).toDouble() * 4 / 3;
     const QSizeF box = viewBoxSize(svg).value_or(QSizeF());
     // "F = ma (1)": wide and low, in pixels and in the viewBox's units.
     QVERIFY2(width > 50 && width > height && height > 0, svg.left(300).constData());

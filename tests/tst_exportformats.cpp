@@ -105,13 +105,15 @@ void TestExportFormats::svgStandsAlone() {
         "viewBox=\"0 -683 778 705\"><g stroke=\"currentColor\" fill=\"currentColor\">"
         "<path d=\"M0 0L10 10\"/></g></svg>"));
     QCOMPARE(svg, QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n"
-                             "<svg width=\"18.672\" height=\"16.92\" "
+                             "<svg width=\"9.336pt\" height=\"8.46pt\" "
                              "xmlns=\"http://www.w3.org/2000/svg\" role=\"img\" "
                              "focusable=\"false\" viewBox=\"0 -683 778 705\"><g stroke=\"black\" "
                              "fill=\"black\"><path d=\"M0 0L10 10\"/></g></svg>\n"));
 }
 
 void TestExportFormats::pngIsTwiceThePreviewScale() {
+    // 48 pixels an em, an em 12 points (a sixth of an inch): 288 pixels an inch.
+    QCOMPARE(kImageDotsPerInch, 288.0);
     QCOMPARE(pngSize({1000, 500}), QSize(48, 24));
     QCOMPARE(pngSize({778, 705}), QSize(38, 34)); // 37.3 and 33.8, rounded up
 }
@@ -171,7 +173,7 @@ void TestExportFormats::pictureIsCroppedToItsInk() {
         withViewBox("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\" "
                     "viewBox=\"0 -750 1000 1000\"><path d=\"M0 0\"/></svg>",
                     QRectF(-100, -800, 1250, 500));
-    QCOMPARE(svg, QByteArray("<svg width=\"30\" height=\"12\" "
+    QCOMPARE(svg, QByteArray("<svg width=\"15pt\" height=\"6pt\" "
                              "xmlns=\"http://www.w3.org/2000/svg\" "
                              "viewBox=\"-100 -800 1250 500\"><path d=\"M0 0\"/></svg>"));
     QCOMPARE(viewBoxRect(svg), QRectF(-100, -800, 1250, 500));

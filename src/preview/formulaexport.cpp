@@ -108,9 +108,12 @@ Picture drawPicture(const QString& mathjaxSvg, ImageFormat format) {
     Picture picture{withViewBox(standalone, cropped), {}, {}};
     if (format == ImageFormat::Svg)
         return picture;
-    const QImage image = draw(cropped);
+    QImage image = draw(cropped);
     if (image.isNull())
         return {{}, {}, problem};
+    // An em lands at kEmPoints in a document that reads the PNG's resolution.
+    image.setDotsPerMeterX(qRound(kImageDotsPerMetre));
+    image.setDotsPerMeterY(qRound(kImageDotsPerMetre));
     QBuffer buffer(&picture.png);
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");

@@ -15,13 +15,13 @@ const QRegularExpression& rootTag() {
     return root;
 }
 
-// The root's start tag `start` with its size in pixels at the preview's scale for a viewBox of
-// `width` and `height`, and nothing else that sizes or places it.
+// The root's start tag `start` with its size in points for a viewBox of `width` and `height`,
+// and nothing else that sizes or places it.
 QString sizedRoot(QString start, double width, double height) {
     static const QRegularExpression sized(QStringLiteral(R"re(\s(width|height|style)="[^"]*")re"));
     start.remove(sized);
-    const double scale = kPixelsPerViewBoxUnit;
-    start.insert(4, QStringLiteral(" width=\"%1\" height=\"%2\"")
+    const double scale = kPointsPerViewBoxUnit;
+    start.insert(4, QStringLiteral(" width=\"%1pt\" height=\"%2pt\"")
                         .arg(width * scale, 0, 'g', 6)
                         .arg(height * scale, 0, 'g', 6));
     return start;

@@ -19,9 +19,17 @@ namespace formulox::preview {
 // A PNG is drawn at twice the preview's scale, so it stays crisp on a slide.
 inline constexpr double kImageScale = 2.0;
 
+// The size a picture lands at in a document that honours units: an em of the formula is 12 pt,
+// as body text is. The SVG gives its width and height in points; the PNG says its resolution.
+inline constexpr double kEmPoints = 12.0;
+inline constexpr double kPointsPerViewBoxUnit = kEmPoints / 1000.0;
+// The PNG's pixels per inch and per metre: its pixels per em, over an em's length.
+inline constexpr double kImageDotsPerInch = kImageScale * kPreviewEmPixels / (kEmPoints / 72.0);
+inline constexpr double kImageDotsPerMetre = kImageDotsPerInch / 0.0254;
+
 // MathJax's SVG as a standalone file: an XML declaration, black ink where MathJax leaves the
-// colour to the page (currentColor), the viewBox kept and the size in pixels at the preview's
-// scale instead of MathJax's ex units, which only mean something inside a page of text. The
+// colour to the page (currentColor), the viewBox kept and the size in points (kEmPoints an em)
+// instead of MathJax's ex units, which only mean something inside a page of text. The
 // vertical-align style that places the formula on a line of text is dropped.
 QByteArray standaloneSvg(const QString& mathjaxSvg);
 
@@ -38,8 +46,7 @@ QRectF inkViewBox(const QRect& ink, const QRectF& drawn, double pixelsPerUnit);
 // The smallest rectangle that holds every pixel of `image` that is not wholly transparent;
 // empty when there is none.
 QRect inkBounds(const QImage& image);
-// A standalone SVG made to show `box`: its root's viewBox, and its width and height in pixels
-// at the preview's scale.
+// A standalone SVG made to show `box`: its root's viewBox, and its width and height in points.
 QByteArray withViewBox(const QByteArray& svg, const QRectF& box);
 
 // The largest picture drawn: memory and drawing time grow with its pixels.
