@@ -68,7 +68,7 @@ void TestErrorPlace::places() {
     QCOMPARE(found.has_value(), start >= 0);
     if (found)
         QCOMPARE(*found, (ErrorSpan{start, length}));
-    QCOMPARE(spokenError(text, message), spoken);
+    QCOMPARE(spokenError(text, message, found), spoken);
 }
 
 QTEST_APPLESS_MAIN(TestErrorPlace)

@@ -6,7 +6,6 @@
 #include "editor/pastedcontent.h"
 #include "editor/slotlayer.h"
 #include "editor/spellchecker.h"
-#include "editor/syntaxcolours.h"
 
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -129,11 +128,7 @@ ExpressionField::ExpressionField(QWidget* parent)
 void ExpressionField::markCaretPair() {
     QList<ExtraSelection> marks = highlighter_->caretPairMarks(textCursor().position());
     if (errorMark_.hasSelection()) {
-        ExtraSelection error;
-        error.cursor = errorMark_;
-        error.format.setUnderlineStyle(QTextCharFormat::WaveUnderline);
-        error.format.setUnderlineColor(syntaxColours(palette()).unmatched);
-        marks.append(error);
+        marks.append({errorMark_, highlighter_->errorMarkFormat()});
     }
     setExtraSelections(marks);
 }

@@ -68,6 +68,9 @@ void ExpressionHighlighter::takeColours() {
     unmatched_ = coloured(colours.unmatched);
     unmatched_.setUnderlineStyle(QTextCharFormat::SingleUnderline);
     unmatched_.setUnderlineColor(colours.unmatched);
+    errorMark_ = QTextCharFormat();
+    errorMark_.setUnderlineStyle(QTextCharFormat::WaveUnderline);
+    errorMark_.setUnderlineColor(colours.unmatched);
     pair_ = QTextCharFormat();
     pair_.setBackground(colours.pairBackground);
 }

@@ -48,6 +48,8 @@ public:
     // The marks of the bracket at `caret` and its partner (see caretPair()), for the view's
     // extra selections.
     QList<QTextEdit::ExtraSelection> caretPairMarks(qsizetype caret);
+    // How the view underlines the stretch a TeX error is about: wavy, in the error colour.
+    const QTextCharFormat& errorMarkFormat() const { return errorMark_; }
 
 protected:
     void highlightBlock(const QString& text) override;
@@ -78,6 +80,7 @@ private:
     QTextCharFormat prose_;
     QTextCharFormat misspelled_;
     QTextCharFormat unmatched_;
+    QTextCharFormat errorMark_;
     QTextCharFormat pair_;
     // The tokens of the whole text as of document revision revision_, and the start of each
     // one without a partner.

@@ -63,9 +63,9 @@ std::optional<ErrorSpan> errorSpan(QStringView text, QStringView message) {
     return std::nullopt;
 }
 
-QString spokenError(QStringView text, QStringView message) {
+QString spokenError(QStringView text, QStringView message, const std::optional<ErrorSpan>& span) {
     QString words = QStringLiteral("Error: ") + message.toString();
-    if (const std::optional<ErrorSpan> span = errorSpan(text, message)) {
+    if (span) {
         // Characters, not UTF-16 units: a letter outside the Basic Multilingual Plane is one.
         const qsizetype character = text.first(span->start).toUcs4().size() + 1;
         words += QStringLiteral(", at character %1").arg(character);

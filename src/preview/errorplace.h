@@ -20,7 +20,8 @@ using ErrorSpan = editor::TokenSpan;
 // partner. Nothing when the message names no such place.
 std::optional<ErrorSpan> errorSpan(QStringView text, QStringView message);
 
-// "Error: <message>, at character N" (N counted in characters from 1), or without the place.
-QString spokenError(QStringView text, QStringView message);
+// "Error: <message>, at character N" for an error at `span` of `text` (N counted in characters
+// from 1), or without the place when there is no span.
+QString spokenError(QStringView text, QStringView message, const std::optional<ErrorSpan>& span);
 
 } // namespace formulox::preview

@@ -128,11 +128,11 @@ PreviewPanel::PreviewPanel(QWidget* content, editor::ExpressionField* field,
         lastError_.clear();
     });
     connect(client_, &PreviewClient::texError, this, [this](const QString& message) {
-        const QString words = spokenError(requested_, message);
+        const std::optional<ErrorSpan> span = errorSpan(requested_, message);
+        const QString words = spokenError(requested_, message, span);
         view_->showRemark(previewRemarks(requested_).join(QStringLiteral("; ")));
         view_->showTexError(message, words);
         // Marked in the field while it still holds the text the error is about.
-        const std::optional<ErrorSpan> span = errorSpan(requested_, message);
         if (span && field_->expression() == requested_)
             field_->markError(span->start, span->length);
         else

@@ -58,12 +58,12 @@ PreviewWidget::PreviewWidget(QWidget* parent)
     QFont small = font();
     small.setPointSize(10);
     setFont(small);
-    // The thread starts with the first formula to draw.
     for (QScrollBar* bar : {across_, down_}) {
         bar->setFocusPolicy(Qt::NoFocus);
         bar->hide();
         connect(bar, &QScrollBar::valueChanged, this, qOverload<>(&QWidget::update));
     }
+    // The thread starts with the first formula to draw.
     drawer_->moveToThread(&thread_);
     thread_.setObjectName(QStringLiteral("preview drawing"));
 }
