@@ -41,6 +41,18 @@ void TestErrorPlace::places_data() {
     QTest::newRow("the command named, not one it begins")
         << "x+\\fo+\\foo" << QStringLiteral("Undefined control sequence \\foo") << 6 << 4
         << "Error: Undefined control sequence \\foo, at character 7";
+    QTest::newRow("an undefined command with the package it needs")
+        << "90\\degree"
+        << QStringLiteral("Undefined control sequence \\degree: it needs \\require{gensymb}") << 2
+        << 7
+        << "Error: Undefined control sequence \\degree: it needs \\require{gensymb}, at character "
+           "3";
+    QTest::newRow("a command left out of the preview")
+        << "\\href{u}{x}"
+        << QStringLiteral("\\href is not shown in the preview: it adds a link or HTML attributes")
+        << 0 << 5
+        << "Error: \\href is not shown in the preview: it adds a link or HTML attributes, at "
+           "character 1";
     QTest::newRow("a command not in the text")
         << "x" << QStringLiteral("Undefined control sequence \\foo") << -1 << 0
         << "Error: Undefined control sequence \\foo";

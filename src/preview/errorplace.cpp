@@ -26,13 +26,26 @@ bool isCommand(const LatexToken& token, QStringView text, QStringView name) {
     return token.kind == TokenKind::Command && token.commandName(text) == name;
 }
 
+// The command a message is about: "Undefined control sequence \\name" with or without a hint
+// after it, or "\\name is not shown in the preview: ...".
+QStringView commandNamed(QStringView message) {
+    static constexpr QStringView kUndefined = u"Undefined control sequence \\";
+    static constexpr QStringView kLeftOut = u" is not shown in the preview";
+    if (!message.startsWith(kUndefined) &&
+        !(message.startsWith(u'\\') && message.contains(kLeftOut)))
+        return {};
+    for (const LatexToken& token : editor::latexTokens(message)) {
+        if (token.kind == TokenKind::Command)
+            return token.commandName(message);
+    }
+    return {};
+}
+
 } // namespace
 
 std::optional<ErrorSpan> errorSpan(QStringView text, QStringView message) {
-    static constexpr QStringView kUndefined = u"Undefined control sequence \\";
     const QList<LatexToken> tokens = editor::latexTokens(text);
-    if (message.startsWith(kUndefined)) {
-        const QStringView name = message.sliced(kUndefined.size());
+    if (const QStringView name = commandNamed(message); !name.isEmpty()) {
         for (const LatexToken& token : tokens) {
             if (isCommand(token, text, name))
                 return ErrorSpan{token.start, token.length};

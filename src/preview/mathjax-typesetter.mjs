@@ -1,7 +1,9 @@
 // MathJax 3 set up as the preview typesets: TeX in, SVG and MathML out.
 //
-// The TeX packages are those a course site's MathJax loads by default; nothing that reaches
-// the network or emits HTML.
+// The TeX input is set up as on a course page that loads MathJax's standard web component
+// (tex-svg): the same packages at start, the same packages loaded on first use of one of their
+// commands, and \require{...} of any bundled package. Everything is bundled: nothing is
+// fetched. Left out are the commands that write links or HTML attributes (\href, \class, ...).
 import { mathjax } from 'mathjax-full/js/mathjax.js';
 import { TeX } from 'mathjax-full/js/input/tex.js';
 import { SVG } from 'mathjax-full/js/output/svg.js';
@@ -9,17 +11,87 @@ import { liteAdaptor } from 'mathjax-full/js/adaptors/liteAdaptor.js';
 import { RegisterHTMLHandler } from 'mathjax-full/js/handlers/html.js';
 import { SerializedMmlVisitor } from 'mathjax-full/js/core/MmlTree/SerializedMmlVisitor.js';
 import { MmlMo } from 'mathjax-full/js/core/MmlTree/MmlNodes/mo.js';
-// Each configuration registers its TeX package when loaded.
-import 'mathjax-full/js/input/tex/base/BaseConfiguration.js';
-import 'mathjax-full/js/input/tex/ams/AmsConfiguration.js';
-import 'mathjax-full/js/input/tex/newcommand/NewcommandConfiguration.js';
+import { SVGmaction } from 'mathjax-full/js/output/svg/Wrappers/maction.js';
+import { CONFIG as LOADER, Loader } from 'mathjax-full/js/components/loader.js';
+import { Package } from 'mathjax-full/js/components/package.js';
+import TexError from 'mathjax-full/js/input/tex/TexError.js';
+import { ConfigurationHandler } from 'mathjax-full/js/input/tex/Configuration.js';
+import { MapHandler } from 'mathjax-full/js/input/tex/MapHandler.js';
+import 'mathjax-full/js/input/tex/require/RequireConfiguration.js';
+import { AutoloadConfiguration } from 'mathjax-full/js/input/tex/autoload/AutoloadConfiguration.js';
+// Registers every TeX package MathJax has, and, with the loader above, marks each as loaded, so
+// that \require and first use load it from the bundle at once.
+import 'mathjax-full/js/input/tex/AllPackages.js';
 import { NoUndefinedConfiguration } from 'mathjax-full/js/input/tex/noundefined/NoUndefinedConfiguration.js';
-import 'mathjax-full/js/input/tex/color/ColorConfiguration.js';
-import 'mathjax-full/js/input/tex/boldsymbol/BoldsymbolConfiguration.js';
 
-// The one list of TeX packages: the preview loads them, and the build lists their commands for
-// the field's completion (cmake/texcommands.mjs).
-export const PACKAGES = ['base', 'ams', 'newcommand', 'noundefined', 'color', 'boldsymbol'];
+// The packages loaded at start, as MathJax's tex-svg component loads them. The build lists their
+// commands, with those loaded on first use, for the field's completion (cmake/texcommands.mjs).
+export const PACKAGES = ['base', 'ams', 'newcommand', 'noundefined', 'require', 'autoload',
+  'configmacros'];
+
+// The package whose commands write links and HTML attributes: not loaded, on first use or by
+// \require.
+export const LEFT_OUT = 'html';
+
+// The packages loaded on first use of one of their commands: package -> [commands, environments].
+export function autoloaded() {
+  const table = AutoloadConfiguration.options.autoload;
+  const result = new Map();
+  for (const [name, entry] of Object.entries(table)) {
+    if (name === LEFT_OUT) continue;
+    const [macros, environments] = entry.length === 2 && Array.isArray(entry[0]) ? entry : [entry, []];
+    result.set(name, [macros, environments]);
+  }
+  return result;
+}
+
+// The packages MathJax's component loader registers before a package that builds on them (its
+// dependency list). The bundle has no loader, so this is told to MathJax here.
+const BUILDS_ON = {
+  cancel: ['enclose'],
+  cases: ['empheq'],
+  colortbl: ['color'],
+  textcomp: ['textmacros'],
+};
+for (const [name, needed] of Object.entries(BUILDS_ON)) {
+  LOADER.dependencies[`[tex]/${name}`] = needed.map((other) => `[tex]/${other}`);
+}
+
+// The tables \\newcommand, \\def, \\let and \\newenvironment write to.
+const NEW_DEFINITIONS = ['new-Delimiter', 'new-Command', 'new-Environment'];
+
+// Every package there is is in the bundle and marked loaded: what the loader is asked for is a
+// package MathJax does not have.
+Loader.load = (name) => {
+  throw new (TexError.default ?? TexError)('BadRequire', 'MathJax has no TeX package "%1"',
+    name.replace(/^\[tex\]\//, ''));
+};
+
+// A picture does not answer the pointer: \\toggle, \\mathtip and \\texttip draw their first
+// state, as a printed page does, with no handlers (the lite DOM has no events to attach them to).
+SVGmaction.prototype.setEventHandler = () => {};
+
+// The bundled package, loaded only by \\require, that defines the command `name`.
+function packageDefining(name) {
+  const skipped = new Set([...PACKAGES, LEFT_OUT, ...autoloaded().keys()]);
+  for (const packageName of [...ConfigurationHandler.keys()].sort()) {
+    if (skipped.has(packageName) || !Package.packages.has(`[tex]/${packageName}`)) continue;
+    const maps = ConfigurationHandler.get(packageName).handler.macro ?? [];
+    if (maps.some((map) => MapHandler.getMap(map)?.lookup(name))) return packageName;
+  }
+  return '';
+}
+
+// What the preview says of a command it does not know.
+function undefinedCommand(name) {
+  if (AutoloadConfiguration.options.autoload[LEFT_OUT].includes(name)) {
+    return `\\${name} is not shown in the preview: it adds a link or HTML attributes`;
+  }
+  const known = packageDefining(name);
+  return known
+    ? `Undefined control sequence \\${name}: it needs \\require{${known}}`
+    : `Undefined control sequence \\${name}`;
+}
 
 // Whether `row` has exactly one child that is not space, looking no further than the second.
 function hasOneNonSpace(row) {
@@ -114,36 +186,64 @@ export function createTypesetter() {
   let problem = '';
   const drawUndefined = NoUndefinedConfiguration.fallback.macro;
   NoUndefinedConfiguration.fallback.macro = (parser, name) => {
-    if (!problem) problem = `Undefined control sequence \\${name}`;
+    if (!problem) problem = undefinedCommand(name);
     drawUndefined(parser, name);
   };
 
   const adaptor = liteAdaptor();
   RegisterHTMLHandler(adaptor);
-  const tex = new TeX({
-    packages: PACKAGES,
-    // Numbered environments (equation, align, ...) are numbered as in LaTeX; each formula
-    // starts again at (1).
-    tags: 'ams',
-    formatError: (jax, error) => {
-      if (!problem) problem = String(error.message).split('\n')[0];
-      return jax.formatError(error);
-    },
-  });
   // A tagged formula is set at the left, so that room for the tag is kept on its side only.
   const svg = new SVG({ fontCache: 'none', displayAlign: 'left' });
-  const html = mathjax.document('', { InputJax: tex, OutputJax: svg });
   const serializer = new SerializedMmlVisitor();
+
+  // Each formula is typeset as if alone on its page: what one formula loads or defines
+  // (\require, \newcommand, a package loaded on first use) is gone for the next, so the input
+  // is set up afresh after a formula that changed it.
+  let tex;
+  let html;
+  let packagesAtStart = 0;
+  const setUp = () => {
+    tex = new TeX({
+      packages: PACKAGES,
+      autoload: { [LEFT_OUT]: [] },
+      require: { allow: { [LEFT_OUT]: false } },
+      // Numbered environments (equation, align, ...) are numbered as in LaTeX; each formula
+      // starts again at (1).
+      tags: 'ams',
+      formatError: (jax, error) => {
+        if (!problem) problem = String(error.message).split('\n')[0];
+        return jax.formatError(error);
+      },
+    });
+    html = mathjax.document('', { InputJax: tex, OutputJax: svg });
+    packagesAtStart = tex.parseOptions.packageData.get('require').required.length;
+  };
+  const changed = () =>
+    tex.parseOptions.packageData.get('require').required.length !== packagesAtStart ||
+    NEW_DEFINITIONS.some((name) => MapHandler.getMap(name)?.map?.size > 0);
+  setUp();
+
+  const convert = (source) => {
+    const math = new html.options.MathItem(source, tex, true);
+    // A container no wider than the formula: what is as wide as the page (multline) is as wide
+    // as its lines.
+    math.setMetrics(16, 8, 0, 100000, 1);
+    // A package with a preprocessor asks once, as it is loaded, to start the formula again.
+    for (let attempt = 0; ; ++attempt) {
+      try {
+        math.convert(html);
+        return math;
+      } catch (error) {
+        if (!error.retry || attempt > 0) throw error;
+      }
+    }
+  };
 
   return (source) => {
     problem = '';
     tex.reset();
     try {
-      const math = new html.options.MathItem(source, tex, true);
-      // A container no wider than the formula: what is as wide as the page (multline) is as
-      // wide as its lines.
-      math.setMetrics(16, 8, 0, 100000, 1);
-      math.convert(html);
+      const math = convert(source);
       if (problem) return { error: problem };
       const [root] = adaptor.childNodes(math.typesetRoot);
       sizeTaggedLayout(adaptor, root, svg.minwidth, (em) => svg.ex(em));
@@ -156,6 +256,7 @@ export function createTypesetter() {
     } finally {
       // The document keeps every item it converted; forget them so memory stays flat.
       html.clear();
+      if (changed()) setUp();
     }
   };
 }
