@@ -1,6 +1,7 @@
 // The live preview's figures: the helper's cold start, the time from a changed text to the
-// preview repainted (median and 95th percentile) for the ready-made formulas and for texts of
-// 1,000 and 10,000 characters, the longest the GUI thread spends in one step of it (in real
+// preview repainted (median and 95th percentile) for the ready-made formulas, for formulas that
+// load a TeX package on first use or by \\require, and for texts of 1,000, 2,000 and 10,000
+// characters, the longest the GUI thread spends in one step of it (in real
 // time, and in the thread's own CPU time, which leaves out the moments another process had the
 // core), and the helper's resident memory over many renders of the formulas, in a helper of
 // its own, and after the long texts. Prints one JSON object.
@@ -120,6 +121,21 @@ QStringList corpus() {
     return texts;
 }
 
+// Formulas whose TeX packages are loaded as they are used (on first use of a command, or by
+// \\require): after each, the helper sets its TeX input up afresh for the next.
+QStringList packageFormulas() {
+    return {
+        QStringLiteral("F = \\cancel{m}a"),
+        QStringLiteral("\\ce{2H2 + O2 -> 2H2O}"),
+        QStringLiteral("\\ket{\\psi} = \\alpha\\ket{0} + \\beta\\ket{1}"),
+        QStringLiteral("\\bbox[yellow,5px]{E = mc^2}"),
+        QStringLiteral("\\color{red}{F} = ma"),
+        QStringLiteral("\\require{physics} \\dv{x}{t} = \\vb{v}"),
+        QStringLiteral("\\require{gensymb} \\theta = 90\\degree"),
+        QStringLiteral("\\newcommand{\\R}{\\mathbb{R}} x \\in \\R"),
+    };
+}
+
 // A text of about `size` characters made of the formulas, varied per sample.
 QStringList longTexts(qsizetype size, int samples) {
     const QStringList formulas = corpus();
@@ -178,7 +194,12 @@ int main(int argc, char** argv) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
     result["longest_gui_delay_idle_ms"] = probe.longest();
     result["corpus"] = latency(client, view, repeated, probe);
+    QStringList packages;
+    for (int i = 0; i < 10; ++i)
+        packages += packageFormulas();
+    result["packages"] = latency(client, view, packages, probe);
     result["text_1k"] = latency(client, view, longTexts(1000, 20), probe);
+    result["text_2k"] = latency(client, view, longTexts(2000, 20), probe);
     result["text_10k"] = latency(client, view, longTexts(10000, 10), probe);
     result["helper_rss_mb_after_long_texts"] = double(rssKilobytes(client.helperPid())) / 1024;
     printf("%s\n", QJsonDocument(result).toJson(QJsonDocument::Indented).constData());

@@ -174,7 +174,10 @@ def preview_table(out, path):
     out.append("|---|---|---|")
     out.append(f"| helper cold start, median of 5 | {r['cold_start_ms_median']:.0f} ms | ≤ 300 ms |")
     out.append(f"| corpus, median / p95 | {latency('corpus')} | ≤ 16 / ≤ 33 ms |")
+    out.append(f"| formulas loading a package (first use, `\\require`), median / p95 "
+               f"| {latency('packages')} | ≤ 16 / ≤ 33 ms |")
     out.append(f"| 1,000 characters, median / p95 | {latency('text_1k')} | |")
+    out.append(f"| 2,000 characters, median / p95 | {latency('text_2k')} | ≤ 100 ms median |")
     out.append(f"| 10,000 characters, median / p95 | {latency('text_10k')} | ≤ 100 ms |")
     out.append(f"| longest GUI-thread step, its CPU time: corpus / 1k / 10k "
                f"| {steps('longest_gui_step_cpu_ms')} ms | ≤ 5 ms |")
