@@ -4,7 +4,8 @@
 // characters, the longest the GUI thread spends in one step of it (in real
 // time, and in the thread's own CPU time, which leaves out the moments another process had the
 // core), and the helper's resident memory over many renders of the formulas, in a helper of
-// its own, and after the long texts. Prints one JSON object.
+// its own, with and without the words for the formulas, and after the long texts. Prints one JSON
+// object.
 //
 // Usage: bench_preview [RENDERS]   (default 10000 renders for the memory figure)
 #include "latenessprobe.h"
@@ -90,21 +91,34 @@ QJsonObject latency(PreviewClient& client, TimedPreview& view, const QStringList
 QStringList corpus();
 
 // Typesets the formulas `renders` times, each with a number of its own so no text repeats, and
-// notes the helper's resident memory after the first render, at its peak and at the end.
-QJsonObject memory(PreviewClient& client, TimedPreview& view, int renders) {
+// notes the helper's resident memory after the first render, at its peak and at the end. With
+// `pauseEvery` above 0 the client asks for the words too, and every `pauseEvery` renders waits
+// for them, as a screen reader user pausing would.
+QJsonObject memory(PreviewClient& client, TimedPreview& view, int renders, int pauseEvery = 0) {
     const QStringList formulas = corpus();
     long first = 0;
     long peak = 0;
+    bool spoken = false;
+    client.setSpeechWanted(pauseEvery > 0);
+    const QMetaObject::Connection words =
+        QObject::connect(&client, &PreviewClient::spoken, [&spoken] { spoken = true; });
     for (int i = 0; i < renders; ++i) {
         view.painted = false;
+        spoken = false;
         client.request(formulas.at(i % formulas.size()) + QStringLiteral("+%1").arg(i));
         while (!view.painted)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        if (pauseEvery > 0 && i % pauseEvery == 0) {
+            while (!spoken)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
         if (i == 0)
             first = rssKilobytes(client.helperPid());
-        if (i % 100 == 0)
+        if (i % 100 == 0 || (pauseEvery > 0 && i % pauseEvery == 0))
             peak = std::max(peak, rssKilobytes(client.helperPid()));
     }
+    QObject::disconnect(words);
+    client.setSpeechWanted(false);
     const long end = rssKilobytes(client.helperPid());
     return {{"renders", renders},
             {"helper_rss_mb_first", double(first) / 1024},
@@ -182,6 +196,19 @@ int main(int argc, char** argv) {
     if (!QTest::qWaitFor([&] { return client.lastStartMs() >= 0; }, 10000))
         return 1;
     result["memory"] = memory(client, view, renders);
+    {
+        // A helper of its own, asked for the words as with a screen reader listening.
+        PreviewClient speaking(location);
+        TimedPreview spokenView;
+        QObject::connect(&speaking, &PreviewClient::rendered, &spokenView,
+                         &PreviewWidget::showFormula);
+        speaking.start();
+        if (!QTest::qWaitFor([&] { return speaking.lastStartMs() >= 0; }, 10000))
+            return 1;
+        spokenView.resize(638, 140);
+        spokenView.show();
+        result["memory_with_speech"] = memory(speaking, spokenView, renders / 5, 20);
+    }
     QStringList repeated;
     for (int i = 0; i < 5; ++i)
         repeated += corpus();

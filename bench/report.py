@@ -186,6 +186,11 @@ def preview_table(out, path):
     out.append(f"| helper RSS over {memory['renders']:,} renders: after the first / peak / end "
                f"| {memory['helper_rss_mb_first']:.1f} / {memory['helper_rss_mb_peak']:.1f} / "
                f"{memory['helper_rss_mb_end']:.1f} MB | ≤ 80 MB, flat |")
+    speaking = r["memory_with_speech"]
+    out.append(f"| helper RSS over {speaking['renders']:,} renders with the words (a screen reader "
+               f"listening), a pause every 20: after the first / peak / end "
+               f"| {speaking['helper_rss_mb_first']:.1f} / {speaking['helper_rss_mb_peak']:.1f} / "
+               f"{speaking['helper_rss_mb_end']:.1f} MB | |")
     out.append(f"| helper RSS after the long texts | {r['helper_rss_mb_after_long_texts']:.1f} MB | |")
     out.append("\nWhere the time goes at 10,000 characters: mostly in MathJax itself (`node "
                "--cpu-prof` on the helper), of which nearly half is V8's garbage collector working "

@@ -10,12 +10,16 @@
 // build.
 //
 // Usage: node bundlehelper.mjs ENTRY OUTFILE
+import { copyFileSync, mkdirSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import path from 'node:path';
 import * as esbuild from 'esbuild';
+import { LOCALE_FILES } from '../src/preview/mathjax-speech.mjs';
 
 const [entry, outfile] = process.argv.slice(2);
-const mathjax = path.dirname(createRequire(import.meta.url).resolve('mathjax-full/package.json'));
+const packageFolder = (name) =>
+  path.dirname(createRequire(import.meta.url).resolve(`${name}/package.json`));
+const mathjax = packageFolder('mathjax-full');
 const fromSources = {
   name: 'mathjax-sources',
   setup(build) {
@@ -38,3 +42,9 @@ await esbuild.build({
   tsconfigRaw: { compilerOptions: { useDefineForClassFields: false } },
   plugins: [fromSources],
 });
+
+// The speech rules' locale data, which the helper reads from `mathmaps/` beside it.
+const rules = path.join(packageFolder('speech-rule-engine'), 'lib', 'mathmaps');
+const beside = path.join(path.dirname(outfile), 'mathmaps');
+mkdirSync(beside, { recursive: true });
+for (const file of LOCALE_FILES) copyFileSync(path.join(rules, file), path.join(beside, file));

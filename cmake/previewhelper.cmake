@@ -1,5 +1,5 @@
 # Builds the preview helper's bundle, ${FORMULOX_PREVIEW_BUILD_HELPER_DIR}/formulox-mathjax.cjs,
-# with the esbuild that `npm ci` (scripts/setup.sh) installs from package-lock.json (see
+# and the speech rules' locale data beside it in mathmaps/, with the esbuild that `npm ci` (scripts/setup.sh) installs from package-lock.json (see
 # cmake/bundlehelper.mjs), and installs it. Without node_modules there is no bundle: the program
 # then says in its preview area that the helper is missing.
 set(bundle ${FORMULOX_PREVIEW_BUILD_HELPER_DIR}/formulox-mathjax.cjs)
@@ -16,8 +16,10 @@ add_custom_command(
     DEPENDS ${PROJECT_SOURCE_DIR}/cmake/bundlehelper.mjs
             ${PROJECT_SOURCE_DIR}/src/preview/mathjax-helper.mjs
             ${PROJECT_SOURCE_DIR}/src/preview/mathjax-typesetter.mjs
+            ${PROJECT_SOURCE_DIR}/src/preview/mathjax-speech.mjs
             ${PROJECT_SOURCE_DIR}/node_modules/.package-lock.json
     COMMENT "Bundling the preview helper with MathJax"
     VERBATIM)
 add_custom_target(formulox_preview_helper ALL DEPENDS ${bundle})
 install(FILES ${bundle} DESTINATION ${FORMULOX_PREVIEW_DATA_DIR})
+install(DIRECTORY ${FORMULOX_PREVIEW_BUILD_HELPER_DIR}/mathmaps DESTINATION ${FORMULOX_PREVIEW_DATA_DIR})

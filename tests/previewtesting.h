@@ -6,6 +6,7 @@
 #include "menus/formulas.h"
 #include "preview/previewclient.h"
 
+#include <QAccessible>
 #include <QFile>
 #include <QObject>
 #include <QTest>
@@ -13,6 +14,15 @@
 #include <cstdlib>
 
 namespace formulox::testing {
+
+// While one lives, Qt reports a screen reader listening to the windows already open, as its
+// accessibility bridge does when one is switched on.
+struct ScreenReaderListening {
+    ScreenReaderListening() { QAccessible::setActive(true); }
+    ~ScreenReaderListening() { QAccessible::setActive(false); }
+    ScreenReaderListening(const ScreenReaderListening&) = delete;
+    ScreenReaderListening& operator=(const ScreenReaderListening&) = delete;
+};
 
 // What the helper answered for one text.
 struct Answer {

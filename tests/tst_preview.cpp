@@ -473,6 +473,7 @@ void TestPreview::tooLongTextGetsANote() {
 
 void TestPreview::errorsAreDescribedMarkedAndSaidOnce() {
     auto window = testing::openWindow();
+    const testing::ScreenReaderListening listening;
     PreviewPanel* panel = window->preview();
     QTest::keyClick(window.get(), Qt::Key_F5);
     QTRY_VERIFY(panel->view()->isVisible());
@@ -507,9 +508,9 @@ void TestPreview::errorsAreDescribedMarkedAndSaidOnce() {
     QCOMPARE(description(), movedError);
     QCOMPARE(spoken(), QStringLiteral("(nothing)"));
 
-    // Mended: the formula in words, and nothing said.
+    // Mended: the formula in MathJax's words, and nothing said.
     testing::typeText(field, QStringLiteral("}"));
-    QTRY_COMPARE_WITH_TIMEOUT(description(), QStringLiteral("yx squared"), 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(description(), QStringLiteral("y x squared"), 15000);
     QCOMPARE(spoken(), QStringLiteral("(nothing)"));
     QCOMPARE(field->errorMark(), Mark(0, 0));
 
@@ -628,9 +629,19 @@ void TestPreview::showAndHideGrowAndShrinkTheWindow() {
     const auto menu = window->Outputfield()->contextMenuAt({5, 5});
     QVERIFY(menu->actions().contains(panel->toggleAction()));
 
+    // Without a screen reader listening, the helper is not asked for MathJax's words: the
+    // field's own stay.
+    const auto description = [panel] { return panel->view()->accessibleDescription(); };
+    window->MainTextProcess(u"\\frac{1}{2}");
+    QTRY_COMPARE_WITH_TIMEOUT(description(), QStringLiteral("1 over 2"), 15000);
+    QVERIFY(!QTest::qWaitFor([&] { return description() != u"1 over 2"; }, 1500));
+    // With one listening, MathJax's words would read a blank as the square drawn for it: a
+    // formula with blanks keeps the field's words.
+    const testing::ScreenReaderListening listening;
+    window->clearButton_Pressed();
     window->MainTextProcess(u"\\frac{ \u20DE}{2}");
-    QTRY_VERIFY_WITH_TIMEOUT(panel->view()->hasFormula(), 15000);
-    QCOMPARE(panel->view()->accessibleDescription(), QStringLiteral("blank over 2"));
+    QTRY_COMPARE_WITH_TIMEOUT(description(), QStringLiteral("blank over 2"), 15000);
+    QVERIFY(!QTest::qWaitFor([&] { return description() != u"blank over 2"; }, 1500));
     QCOMPARE(window->Outputfield()->expression(), QStringLiteral("\\frac{ \u20DE}{2}"));
 
     testing::click(panel->toggle());

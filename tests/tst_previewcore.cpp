@@ -41,6 +41,10 @@ void TestPreviewCore::requestIsOneJsonLine() {
     const QJsonObject object = QJsonDocument::fromJson(line).object();
     QCOMPARE(object.value("id").toInteger(), 7);
     QCOMPARE(object.value("tex").toString(), QStringLiteral("a\nb \"c\" \\frac"));
+    QVERIFY(!object.contains("speech"));
+    // The words for the formula asked for as well.
+    const QJsonObject spoken = QJsonDocument::fromJson(encodeRequest(8, u"x", true)).object();
+    QCOMPARE(spoken.value("speech"), QJsonValue(true));
 }
 
 void TestPreviewCore::decodesEveryMessage_data() {
@@ -48,21 +52,30 @@ void TestPreviewCore::decodesEveryMessage_data() {
     QTest::addColumn<int>("kind");
     QTest::addColumn<qint64>("id");
     QTest::addColumn<QString>("error");
+    QTest::addColumn<QString>("speech");
     using Kind = HelperMessage::Kind;
     QTest::newRow("ready") << QByteArray(R"({"ready":true})") << int(Kind::Ready) << -1LL
-                           << QString();
+                           << QString() << QString();
     QTest::newRow("no node") << QByteArray(R"({"fatal":"node","message":"old"})")
-                             << int(Kind::MissingNode) << -1LL << QString();
+                             << int(Kind::MissingNode) << -1LL << QString() << QString();
     QTest::newRow("other fatal") << QByteArray(R"({"fatal":"packages","message":"x"})")
-                                 << int(Kind::Garbled) << -1LL << QString();
+                                 << int(Kind::Garbled) << -1LL << QString() << QString();
     QTest::newRow("formula") << QByteArray(R"({"id":3,"svg":"<svg/>","mathml":"<math/>"})")
-                             << int(Kind::Answer) << 3LL << QString();
+                             << int(Kind::Answer) << 3LL << QString() << QString();
     QTest::newRow("tex error") << QByteArray(R"({"id":4,"error":"Missing close brace"})")
-                               << int(Kind::Answer) << 4LL << QStringLiteral("Missing close brace");
+                               << int(Kind::Answer) << 4LL << QStringLiteral("Missing close brace")
+                               << QString();
     QTest::newRow("no id") << QByteArray(R"({"svg":"<svg/>"})") << int(Kind::Garbled) << -1LL
-                           << QString();
+                           << QString() << QString();
     QTest::newRow("not json") << QByteArray("Warning: something") << int(Kind::Garbled) << -1LL
-                              << QString();
+                              << QString() << QString();
+    QTest::newRow("speech") << QByteArray(R"({"id":5,"speech":"E equals m c squared"})")
+                            << int(Kind::Speech) << 5LL << QString()
+                            << QStringLiteral("E equals m c squared");
+    QTest::newRow("speech without an id")
+        << QByteArray(R"({"speech":"x"})") << int(Kind::Garbled) << -1LL << QString() << QString();
+    QTest::newRow("empty speech") << QByteArray(R"({"id":6,"speech":""})") << int(Kind::Garbled)
+                                  << 6LL << QString() << QString();
 }
 
 void TestPreviewCore::decodesEveryMessage() {
@@ -70,10 +83,12 @@ void TestPreviewCore::decodesEveryMessage() {
     QFETCH(int, kind);
     QFETCH(qint64, id);
     QFETCH(QString, error);
+    QFETCH(QString, speech);
     const HelperMessage message = decodeMessage(line);
     QCOMPARE(int(message.kind), kind);
     QCOMPARE(message.id, id);
     QCOMPARE(message.error, error);
+    QCOMPARE(message.speech, speech);
 }
 
 void TestPreviewCore::placeholdersBecomeSlots_data() {

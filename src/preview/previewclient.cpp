@@ -113,6 +113,7 @@ void PreviewClient::request(const QString& expression) {
         // Not sent: MathJax only says "Cannot read properties of null". An answer for an older
         // text would hide the message.
         scheduler_.clear();
+        renderedId_ = -1;
         const QString code =
             QStringLiteral("%1").arg(expression[at].unicode(), 4, 16, QLatin1Char('0')).toUpper();
         emit texError(tr("The formula holds a character MathJax cannot read: U+%1").arg(code));
@@ -122,6 +123,7 @@ void PreviewClient::request(const QString& expression) {
         // Nothing to typeset. An answer still on its way is for an older text: it is awaited,
         // so only one request is ever in flight, but not shown.
         scheduler_.clear();
+        renderedId_ = -1;
         emit rendered(QString(), QString());
         return;
     }
@@ -154,7 +156,8 @@ void PreviewClient::carryOut(const RequestScheduler::Actions& actions) {
     if (actions.startHelper)
         launch();
     if (actions.send) {
-        process_.write(encodeRequest(actions.send->id, withVisibleSlots(actions.send->text)));
+        process_.write(
+            encodeRequest(actions.send->id, withVisibleSlots(actions.send->text), speechWanted_));
         answerTimer_.start(answerTimeoutMs_);
     }
     if (actions.restartInMs >= 0)
@@ -256,14 +259,21 @@ void PreviewClient::handle(const HelperMessage& message) {
             break; // for a text that has been replaced since
         answerTimer_.stop();
         if (actions.verdict == RequestScheduler::Verdict::Show) {
+            renderedId_ = message.error.isEmpty() ? message.id : -1;
             if (message.error.isEmpty())
                 emit rendered(message.svg, message.mathml);
             else
                 emit texError(message.error);
+        } else {
+            renderedId_ = -1;
         }
         carryOut(actions);
         break;
     }
+    case HelperMessage::Kind::Speech:
+        if (message.id == renderedId_)
+            emit spoken(message.speech);
+        break;
     case HelperMessage::Kind::Garbled:
         break;
     }

@@ -46,6 +46,8 @@ public:
     void start();
     // Asks for `expression` to be typeset; the newest request wins.
     void request(const QString& expression);
+    // Whether the requests sent from now on ask for the words for their formula as well.
+    void setSpeechWanted(bool wanted) { speechWanted_ = wanted; }
 
     // One line for the user: what is missing, what went wrong, or why nothing is shown; empty
     // while all is well.
@@ -60,6 +62,8 @@ signals:
     void rendered(const QString& svg, const QString& mathml);
     // The newest text does not parse; `message` is MathJax's.
     void texError(const QString& message);
+    // The words for the formula last rendered, when the helper has them.
+    void spoken(const QString& words);
     void stateChanged(const QString& line);
     void ready();
 
@@ -101,6 +105,9 @@ private:
     QTimer restartTimer_;
     QElapsedTimer startClock_;
     qint64 lastStartMs_ = -1;
+    // The request whose formula was rendered last, -1 after an error or an emptied field.
+    qint64 renderedId_ = -1;
+    bool speechWanted_ = false;
     QString state_;
     int starts_ = 0;
     // Used only on the decoding thread: an incomplete last line, and the start it came from.

@@ -1,5 +1,6 @@
 #include "preview/previewpanel.h"
 
+#include "editor/expression.h"
 #include "editor/expressionfield.h"
 #include "editor/spoken.h"
 #include "layout/windowfit.h"
@@ -127,6 +128,12 @@ PreviewPanel::PreviewPanel(QWidget* content, editor::ExpressionField* field,
         field_->markError(0, 0);
         lastError_.clear();
     });
+    // MathJax's words for the formula replace the field's own once the helper has them, except
+    // while blanks are left: those are read as blanks, not as the squares drawn for them.
+    connect(client_, &PreviewClient::spoken, this, [this](const QString& words) {
+        if (!editor::containsPlaceholder(requested_))
+            view_->showSpeech(words);
+    });
     connect(client_, &PreviewClient::texError, this, [this](const QString& message) {
         const std::optional<ErrorSpan> span = errorSpan(requested_, message);
         const QString words = spokenError(requested_, message, span);
@@ -188,6 +195,8 @@ void PreviewPanel::setShown(bool shown) {
 
 void PreviewPanel::previewText() {
     requested_ = field_->expression();
+    // MathJax's words cost the helper memory: asked for only while a screen reader listens.
+    client_->setSpeechWanted(screenReader_.listening());
     client_->request(requested_);
 }
 

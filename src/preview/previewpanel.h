@@ -10,6 +10,7 @@
 #pragma once
 
 #include "preview/helperlocation.h"
+#include "preview/screenreaderwatch.h"
 
 #include <QList>
 #include <QObject>
@@ -76,6 +77,7 @@ private:
     bool shown_;
     bool painted_ = false;
     QString requested_; // the text last sent to be typeset
+    ScreenReaderWatch screenReader_;
     QString lastError_; // the message shown, until a formula replaces it
 };
 

@@ -14,8 +14,10 @@ constexpr QChar kEnclosingSquare = editor::kPlaceholderMark[1];
 
 } // namespace
 
-QByteArray encodeRequest(qint64 id, QStringView tex) {
+QByteArray encodeRequest(qint64 id, QStringView tex, bool speech) {
     QJsonObject request{{QStringLiteral("id"), id}, {QStringLiteral("tex"), tex.toString()}};
+    if (speech)
+        request.insert(QStringLiteral("speech"), true);
     return QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n';
 }
 
@@ -41,8 +43,13 @@ HelperMessage decodeMessage(QByteArrayView line) {
     message.svg = object.value(QStringLiteral("svg")).toString();
     message.mathml = object.value(QStringLiteral("mathml")).toString();
     message.error = object.value(QStringLiteral("error")).toString();
-    if (message.id >= 0 && (!message.error.isEmpty() || !message.svg.isEmpty()))
+    message.speech = object.value(QStringLiteral("speech")).toString();
+    if (message.id < 0)
+        return message;
+    if (!message.error.isEmpty() || !message.svg.isEmpty())
         message.kind = HelperMessage::Kind::Answer;
+    else if (!message.speech.isEmpty())
+        message.kind = HelperMessage::Kind::Speech;
     return message;
 }
 

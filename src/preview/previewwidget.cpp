@@ -85,6 +85,11 @@ void PreviewWidget::showFormula(const QString& svg, const QString& spoken) {
     draw();
 }
 
+void PreviewWidget::showSpeech(const QString& spoken) {
+    spokenFormula_ = spoken;
+    describe();
+}
+
 void PreviewWidget::showTexError(const QString& message, const QString& spoken) {
     error_ = message;
     spokenError_ = spoken;

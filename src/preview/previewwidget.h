@@ -31,6 +31,8 @@ public:
     // Shows the formula in `svg` (MathJax's SVG), described as `spoken` to screen readers.
     // Empty texts clear the preview.
     void showFormula(const QString& svg, const QString& spoken);
+    // Better words for the formula shown, once they are known.
+    void showSpeech(const QString& spoken);
     // Keeps the last formula, dimmed, with `message` under it, described as `spoken`.
     void showTexError(const QString& message, const QString& spoken);
     // Shows `note` instead of the formula, and as the description; an empty note shows the

@@ -154,20 +154,22 @@ def run(app_process):
         fail("typing raised no text-changed event on the field")
     print("focus: starts in the field, typing lands there")
 
-    # F5 shows the preview; a screen reader reads the typeset formula from its description.
+    # F5 shows the preview; a screen reader reads the typeset formula from its description, in
+    # MathJax's words for it.
     xdotool("key", "F5")
 
     def preview(description):
         return lambda: next((n for n in walk(app)
                              if n.name == "Preview" and n.description == description), None)
-    wait_for(preview("v = d over t"),
+    wait_for(preview("v equals d divided by t"),
              "the preview named, with the formula in words as its description", seconds=20)
     # A TeX error takes the formula's place in the description, with where it is.
     xdotool("type", "--delay", "30", "^{")
     wait_for(preview("Error: Extra open brace or missing close brace, at character 9"),
              "the error and its place as the preview's description", seconds=20)
     xdotool("key", "BackSpace", "BackSpace")
-    wait_for(preview("v = d over t"), "the formula back in the description", seconds=20)
+    wait_for(preview("v equals d divided by t"), "the formula back in the description",
+             seconds=20)
     xdotool("key", "F5")
     print("preview: named 'Preview', the formula or the error readable in words")
 

@@ -39,7 +39,9 @@ if (ready.value !== '{"ready":true}') {
 let differ = 0;
 for (const [id, tex] of tested.entries()) {
   helper.stdin.write(JSON.stringify({ id, tex }) + '\n');
-  const answer = (await lines.next()).value;
+  // The words for a formula may come before the next answer; they are checked elsewhere.
+  let answer = (await lines.next()).value;
+  while (answer?.includes('"speech":')) answer = (await lines.next()).value;
   if (answer !== JSON.stringify({ id, ...typeset(tex) }) && ++differ <= 5)
     console.error(`differs for ${tex.slice(0, 80)}`);
 }

@@ -53,10 +53,11 @@ expected=(
 for size in 16 24 32 48 64 128 256 512; do
     expected+=("/usr/share/icons/hicolor/${size}x${size}/apps/$app_id.png")
 done
-# The live preview travels as one bundle of its helper and MathJax, built once node_modules is
-# installed from the lock; nothing of node_modules itself goes into the package.
+# The live preview travels as one bundle of its helper and MathJax, with the speech rules'
+# locale data, built once node_modules is installed from the lock; nothing of node_modules itself goes into the package.
 if [[ -f "$source/node_modules/.package-lock.json" ]]; then
-    expected+=(/usr/share/formulox/formulox-mathjax.cjs)
+    expected+=(/usr/share/formulox/formulox-mathjax.cjs /usr/share/formulox/mathmaps/base.json
+               /usr/share/formulox/mathmaps/en.json)
 fi
 for path in "${expected[@]}"; do
     grep -qxF -- "$path" "$work/files" || fail "the package lacks $path"
