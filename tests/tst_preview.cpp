@@ -103,6 +103,7 @@ private slots:
     void texErrorKeepsTheLastFormulaDimmed();
     void unreadableTextOrPictureIsSaidNeverBlank();
     void taggedFormulaIsDrawnWithItsTagAtTheRight();
+    void oneLineFormulaIsLargeByDefault();
     void withoutNodeTheAreaSaysWhatIsMissing();
     void killedHelperRecovers();
     void textTheHelperStopsOnIsGivenUp();
@@ -349,6 +350,27 @@ void TestPreview::taggedFormulaIsDrawnWithItsTagAtTheRight() {
     QVERIFY(!inkIn(formulaWidth + 2, formulaWidth + em / 2)); // the gap
     QVERIFY(inkIn(box.width() - em, box.width()));            // (1)
     QVERIFY(!inkIn(box.width() + 2, box.width() + em));       // nothing beyond the box
+}
+
+void TestPreview::oneLineFormulaIsLargeByDefault() {
+    // Unzoomed, a one-line formula is drawn at 32 pixels an em, unshrunk: more than a third of
+    // the preview's 140 pixels, its subscripts and exponents large enough to check.
+    PreviewWidget widget;
+    widget.resize(638, 140);
+    const Answer answer = typeset(*client_, QStringLiteral("F = G\\frac{m_1 m_2}{r^2}"));
+    QVERIFY2(answer.error.isEmpty(), qPrintable(answer.error));
+    widget.showFormula(answer.svg, QStringLiteral("F equals G m 1 m 2 over r squared"));
+    QTRY_VERIFY(widget.isDrawn());
+    const QSizeF ems = viewBoxSize(answer.svg.toUtf8()).value_or(QSizeF()) / 1000.0;
+    const QRectF box = widget.formulaBox();
+    QVERIFY2(qAbs(box.height() / ems.height() - 32.0) < 0.01 &&
+                 qAbs(box.width() / ems.width() - 32.0) < 0.01,
+             qPrintable(QStringLiteral("%1 x %2 px for %3 x %4 em")
+                            .arg(box.width())
+                            .arg(box.height())
+                            .arg(ems.width())
+                            .arg(ems.height())));
+    QVERIFY2(box.height() > 140.0 / 3, qPrintable(QString::number(box.height())));
 }
 
 void TestPreview::withoutNodeTheAreaSaysWhatIsMissing() {

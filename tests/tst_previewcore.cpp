@@ -202,7 +202,8 @@ void TestPreviewCore::formulaIsCentredScaledDownAndSnapped_data() {
     QTest::newRow("a little too wide: shrunk to fit")
         << QSizeF(600, 50) << QRectF(10, 10, 500, 100) << 1.0 << QRectF(10, 39, 500, 500.0 / 12);
     QTest::newRow("far too wide: shrunk to 18 px per em, from the left edge")
-        << QSizeF(1000, 50) << QRectF(10, 10, 500, 100) << 1.0 << QRectF(10, 41, 750, 37.5);
+        << QSizeF(1000, 50) << QRectF(10, 10, 500, 100) << 1.0
+        << QRectF(10, 46, 562.5, 28.125); // 18 of 32 pixels an em
     QTest::newRow("zoomed in: twice the size")
         << QSizeF(100, 40) << QRectF(0, 0, 300, 100) << 2.0 << QRectF(50, 10, 200, 80);
     QTest::newRow("zoomed in past the area: shrunk to fit")
@@ -212,7 +213,7 @@ void TestPreviewCore::formulaIsCentredScaledDownAndSnapped_data() {
     QTest::newRow("zoomed out and too wide: scrolls at the zoomed size")
         << QSizeF(1000, 40) << QRectF(0, 0, 300, 100) << 0.5 << QRectF(0, 40, 500, 20);
     QTest::newRow("too tall: from the top edge")
-        << QSizeF(100, 400) << QRectF(0, 0, 300, 100) << 1.0 << QRectF(113, 0, 75, 300);
+        << QSizeF(100, 400) << QRectF(0, 0, 300, 100) << 1.0 << QRectF(122, 0, 56.25, 225);
     QTest::newRow("zoom out of bounds: the nearest bound")
         << QSizeF(100, 40) << QRectF(0, 0, 300, 100) << 10.0 << QRectF(25, 0, 250, 100);
 }

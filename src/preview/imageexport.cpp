@@ -99,7 +99,7 @@ QByteArray withViewBox(const QByteArray& svg, const QRectF& box) {
 }
 
 std::optional<QSize> pngSize(QSizeF viewBox) {
-    const double scale = kImageScale * kPixelsPerViewBoxUnit;
+    const double scale = kImageScale * kImageEmPixels / 1000.0;
     const double width = std::ceil(viewBox.width() * scale);
     const double height = std::ceil(viewBox.height() * scale);
     // Also false for a NaN; an infinite side passes none of the limits.

@@ -2,8 +2,6 @@
 // and which of the two a file name asks for.
 #pragma once
 
-#include "preview/previewlayout.h"
-
 #include <QByteArray>
 #include <QImage>
 #include <QRect>
@@ -16,7 +14,9 @@
 
 namespace formulox::preview {
 
-// A PNG is drawn at twice the preview's scale, so it stays crisp on a slide.
+// A picture's own scale, apart from the preview's: 24 pixels an em at 1×, and a PNG is drawn at
+// twice that, so it stays crisp on a slide.
+inline constexpr double kImageEmPixels = 24.0;
 inline constexpr double kImageScale = 2.0;
 
 // The size a picture lands at in a document that honours units: an em of the formula is 12 pt,
@@ -24,7 +24,7 @@ inline constexpr double kImageScale = 2.0;
 inline constexpr double kEmPoints = 12.0;
 inline constexpr double kPointsPerViewBoxUnit = kEmPoints / 1000.0;
 // The PNG's pixels per inch and per metre: its pixels per em, over an em's length.
-inline constexpr double kImageDotsPerInch = kImageScale * kPreviewEmPixels / (kEmPoints / 72.0);
+inline constexpr double kImageDotsPerInch = kImageScale * kImageEmPixels / (kEmPoints / 72.0);
 inline constexpr double kImageDotsPerMetre = kImageDotsPerInch / 0.0254;
 
 // MathJax's SVG as a standalone file: an XML declaration, black ink where MathJax leaves the
@@ -36,9 +36,9 @@ QByteArray standaloneSvg(const QString& mathjaxSvg);
 // MathJax's box is where its layout puts the formula, but some ink reaches past it (the tip of
 // a \vec arrow, the hook of a J): a picture is cropped to the ink instead. The ink is looked
 // for kInkSearch units (thousandths of an em) around the box, and kInkMargin units are kept
-// around it: 2 pixels at the preview's scale.
+// around it: 2 pixels at 1×.
 inline constexpr double kInkSearch = 500;
-inline constexpr double kInkMargin = 2.0 / kPixelsPerViewBoxUnit;
+inline constexpr double kInkMargin = 2.0 * 1000.0 / kImageEmPixels;
 // The viewBox that holds the ink found at the pixels `ink` of a picture of the area `drawn`
 // (in the SVG's units) rendered at `pixelsPerUnit`, with kInkMargin around it; `drawn` when
 // there is no ink.

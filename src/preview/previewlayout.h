@@ -17,8 +17,10 @@ namespace formulox::preview {
 
 // The height by which showing the preview grows the window, and hiding shrinks it.
 inline constexpr int kPreviewHeight = 140;
-// A formula's size: MathJax measures in thousandths of an em.
-inline constexpr double kPreviewEmPixels = 24.0;
+// A formula's size in the preview before any zoom: a one-line formula about a third of the
+// preview's height, its subscripts large enough to check. MathJax measures in thousandths of
+// an em.
+inline constexpr double kPreviewEmPixels = 32.0;
 inline constexpr double kPixelsPerViewBoxUnit = kPreviewEmPixels / 1000.0;
 
 // Design boxes (window coordinates at the design size). The preview has no height until the
