@@ -10,6 +10,7 @@
 #include "preview/formulaexport.h"
 #include "preview/imageexport.h"
 #include "preview/mathmlrepair.h"
+#include "preview/picturesource.h"
 #include "preview/previewclient.h"
 #include "preview/previewlayout.h"
 #include "preview/previewwidget.h"
@@ -81,6 +82,7 @@ private slots:
     void copyAsMathMLFromTheField();
     void copyAsImageWithThePreviewHidden();
     void imageHasThePreviewsInk();
+    void copiedImagePastesBackAsItsFormula();
     void placeholderAndTexErrorLeaveTheClipboard();
     void editWhileWaitingExportsTheChosenText();
     void withoutNodeTheCommandsSayWhy();
@@ -209,6 +211,52 @@ void TestExport::copyAsImageWithThePreviewHidden() {
     QVERIFY(*std::min_element(ink.begin(), ink.end()) == 0);   // a transparent background
 }
 
+void TestExport::copiedImagePastesBackAsItsFormula() {
+    auto window = testing::openWindow();
+    editor::ExpressionField* field = window->Outputfield();
+    const QString formula = QStringLiteral("F = G\\frac{m_1 m_2}{r^2} \u2260 x<y");
+    window->MainTextProcess(formula);
+    QGuiApplication::clipboard()->clear();
+    window->formulaExport()->copyImageAction()->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(!clipboardData(QStringLiteral("image/png")).isEmpty(), 15000);
+    QVERIFY(clipboardData(QStringLiteral("image/svg+xml")).contains("<title>"));
+
+    // Pasted into an empty field: the formula, as one entry of the history.
+    window->clearButton_Pressed();
+    const qsizetype entries = window->LastExpression().size();
+    window->RunMenuCommand(u"EditPaste", 0);
+    QCOMPARE(field->expression(), formula);
+    QCOMPARE(window->LastExpression().size(), entries + 1);
+    QCOMPARE(window->LastExpression().constLast(), formula);
+
+    // Each of the two formats alone carries it.
+    const QList<std::pair<QString, QByteArray>> formats{
+        {QStringLiteral("image/png"), clipboardData(QStringLiteral("image/png"))},
+        {QStringLiteral("image/svg+xml"), clipboardData(QStringLiteral("image/svg+xml"))}};
+    for (const auto& [format, bytes] : formats) {
+        auto* one = new QMimeData;
+        one->setData(format, bytes);
+        QGuiApplication::clipboard()->setMimeData(one);
+        window->clearButton_Pressed();
+        window->RunMenuCommand(u"EditPaste", 0);
+        QCOMPARE(field->expression(), formula);
+    }
+
+    // A picture from elsewhere carries no formula: said, and the field as it was.
+    QImage photo(4, 4, QImage::Format_RGB32);
+    photo.fill(Qt::blue);
+    QGuiApplication::clipboard()->setImage(photo);
+    window->clearButton_Pressed();
+    window->MainTextProcess(u"a");
+    {
+        testing::ModalWatchdog watchdog(
+            {QStringLiteral("The picture holds no formula from Formulox: nothing was pasted")});
+        window->RunMenuCommand(u"EditPaste", 0);
+        QTRY_COMPARE(watchdog.texts.size(), 1);
+    }
+    QCOMPARE(field->expression(), QStringLiteral("a"));
+}
+
 void TestExport::imageHasThePreviewsInk() {
     auto window = testing::openWindow();
     window->preview()->setShown(true);
@@ -322,7 +370,7 @@ void TestExport::undrawableSvgGivesNoImage() {
     QFETCH(QString, svg);
     QFETCH(QString, problem);
     QString said;
-    std::unique_ptr<QMimeData> image(FormulaExport::imageData(svg, &said));
+    std::unique_ptr<QMimeData> image(FormulaExport::imageData(svg, QStringLiteral("x"), &said));
     QCOMPARE(said, problem);
     QCOMPARE(image && !image->data(QStringLiteral("image/png")).isEmpty(), problem.isEmpty());
 }
@@ -479,6 +527,9 @@ void TestExport::dragCarriesTheShownFormulaButNoSlot() {
     QTRY_VERIFY_WITH_TIMEOUT(dragged != nullptr, 15000);
     QVERIFY(dragged->data(QStringLiteral("image/png")).startsWith("\x89PNG"));
     QVERIFY(dragged->data(QStringLiteral("image/svg+xml")).contains("<svg"));
+    // Carrying the formula it shows, for a drop into a field.
+    QCOMPARE(sourceInPng(dragged->data(QStringLiteral("image/png"))),
+             std::optional<QString>(QStringLiteral("\\frac{1}{2}")));
 
     // A release before the picture is there is no drag.
     dragged.reset();

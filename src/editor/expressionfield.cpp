@@ -6,6 +6,7 @@
 #include "editor/pastedcontent.h"
 #include "editor/slotlayer.h"
 #include "editor/spellchecker.h"
+#include "preview/picturesource.h"
 
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -71,6 +72,11 @@ bool formatsNeedAskingAnotherProgram(const QMimeData& source) {
 } // namespace
 
 Pasted pastedTextOf(const QMimeData& source, qsizetype room) {
+    const auto fitting = [room](QString text) -> Pasted {
+        if (text.size() > room)
+            return {QString(), tooLongMessage(characterCount(text.size()))};
+        return {std::move(text), QString()};
+    };
     // One question for the formats: each one may wait on the program that offers them.
     const QStringList formats = source.formats();
     for (const QString& format :
@@ -80,14 +86,17 @@ Pasted pastedTextOf(const QMimeData& source, qsizetype room) {
         const QByteArray bytes = source.data(format);
         if (certainlyLongerThan(bytes.size(), room))
             return {QString(), tooLongMessage(byteCount(bytes.size()))};
-        QString text = withUnixLineBreaks(QString::fromUtf8(bytes));
-        if (text.size() > room)
-            return {QString(), tooLongMessage(characterCount(text.size()))};
-        return {std::move(text), QString()};
+        return fitting(withUnixLineBreaks(QString::fromUtf8(bytes)));
     }
+    // A picture of a formula gives back the formula's LaTeX.
+    const preview::PictureSource picture = preview::pictureSource(source);
+    if (picture.latex)
+        return fitting(withUnixLineBreaks(*picture.latex));
+    const QString noFormula =
+        ExpressionField::tr("The picture holds no formula from Formulox: nothing was pasted");
     const QString html = QStringLiteral("text/html");
     if (!formats.contains(html))
-        return {};
+        return picture.picture ? Pasted{QString(), noFormula} : Pasted{};
     const QByteArray bytes = source.data(html);
     if (bytes.size() > kMaximumHtmlBytes)
         return {QString(), tooComplexMessage()};
@@ -97,9 +106,9 @@ Pasted pastedTextOf(const QMimeData& source, qsizetype room) {
     if (nestsDeeperThan(markup, kMaximumHtmlDepth))
         return {QString(), tooComplexMessage()};
     QString text = visibleTextOfHtml(markup);
-    if (text.size() > room)
-        return {QString(), tooLongMessage(characterCount(text.size()))};
-    return {std::move(text), QString()};
+    if (text.isEmpty() && picture.picture)
+        return {QString(), noFormula};
+    return fitting(std::move(text));
 }
 
 ExpressionField::ExpressionField(QWidget* parent)
@@ -350,7 +359,9 @@ bool ExpressionField::canInsertFromMimeData(const QMimeData* source) const {
     // nothing.
     if (formatsNeedAskingAnotherProgram(*source))
         return true;
-    return source->hasText() || source->hasHtml();
+    return source->hasText() || source->hasHtml() || source->hasUrls() || source->hasImage() ||
+           source->hasFormat(preview::kPngType.toString()) ||
+           source->hasFormat(preview::kSvgType.toString());
 }
 
 void ExpressionField::insertFromMimeData(const QMimeData* source) {

@@ -5,13 +5,14 @@
 // QTextCursor's, so a selection taken from the field splits expression() exactly.
 // setExpression() replaces the whole text as one edit of the field's own undo stack.
 // Pasted or dropped content arrives as its visible text only: the plain text it offers, exactly;
-// markup only when it offers no plain text, and then only its characters (no embedded images,
-// tables or other objects that would take up positions without being text, and nothing ever
-// loaded from a file or the network on the content's behalf). Content that would make the
-// expression longer than kMaximumLength, or markup too large or deep to read, is refused with
-// a message, and the field stays as it was. A paste from another program first makes sure that
-// program answers, without holding up the window; one that does not answer within a few
-// seconds is reported and nothing is pasted.
+// the LaTeX a picture of a formula carries (see preview/picturesource.h) when it offers no
+// plain text, and a message when the picture carries none; markup only when it offers neither, and
+// then only its characters (no embedded images, tables or other objects that would take up
+// positions without being text, and nothing ever loaded from a file or the network on the content's
+// behalf). Content that would make the expression longer than kMaximumLength, or markup too large
+// or deep to read, is refused with a message, and the field stays as it was. A paste from another
+// program first makes sure that program answers, without holding up the window; one that does not
+// answer within a few seconds is reported and nothing is pasted.
 //
 // Every change of the text made otherwise than by a key (a paste or drop with the mouse, an
 // Edit menu command, a spelling replacement) is reported by editedWithoutKeys().

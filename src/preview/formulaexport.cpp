@@ -5,6 +5,7 @@
 #include "preview/filewriter.h"
 #include "preview/imageexport.h"
 #include "preview/mathmlrepair.h"
+#include "preview/picturesource.h"
 #include "preview/previewclient.h"
 #include "preview/previewprotocol.h"
 #include "preview/previewwidget.h"
@@ -34,8 +35,6 @@ namespace formulox::preview {
 namespace {
 
 const QString kMathMLType = QStringLiteral("application/mathml+xml");
-const QString kSvgType = QStringLiteral("image/svg+xml");
-const QString kPngType = QStringLiteral("image/png");
 
 QAction* command(const QString& text, const QKeySequence& shortcut, QObject* parent) {
     auto* action = new QAction(text, parent);
@@ -62,7 +61,8 @@ QString tooLarge() {
         .arg(QLocale().toString(kMaxImageSide));
 }
 
-Picture drawPicture(const QString& mathjaxSvg, ImageFormat format) {
+// The picture of the formula `latex`, typeset as `mathjaxSvg`, carrying its LaTeX.
+Picture drawPicture(const QString& mathjaxSvg, const QString& latex, ImageFormat format) {
     // Without a size, other programs draw the SVG a few pixels small, and no PNG can be made.
     const std::optional<QSizeF> box = viewBoxSize(mathjaxSvg.toUtf8());
     if (!box) {
@@ -105,7 +105,8 @@ Picture drawPicture(const QString& mathjaxSvg, ImageFormat format) {
     const QRect ink = inkBounds(search);
     const QRectF cropped =
         ink.isEmpty() ? *laidOut : inkViewBox(ink, searched, search.width() / searched.width());
-    Picture picture{withViewBox(standalone, cropped), {}, {}};
+    Picture picture{
+        svgWithSource(withViewBox(standalone, cropped), latex, editor::spokenLatex(latex)), {}, {}};
     if (format == ImageFormat::Svg)
         return picture;
     QImage image = draw(cropped);
@@ -114,23 +115,25 @@ Picture drawPicture(const QString& mathjaxSvg, ImageFormat format) {
     // An em lands at kEmPoints in a document that reads the PNG's resolution.
     image.setDotsPerMeterX(qRound(kImageDotsPerMetre));
     image.setDotsPerMeterY(qRound(kImageDotsPerMetre));
-    QBuffer buffer(&picture.png);
+    QByteArray png;
+    QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
+    picture.png = pngWithSource(png, latex);
     return picture;
 }
 
 QMimeData* mimeDataOf(const Picture& picture) {
     auto* data = new QMimeData;
-    data->setData(kPngType, picture.png);
-    data->setData(kSvgType, picture.svg);
+    data->setData(kPngType.toString(), picture.png);
+    data->setData(kSvgType.toString(), picture.svg);
     return data;
 }
 
-// Draws `mathjaxSvg` on a thread of the pool, since a large picture takes a while; `done` gets
-// the picture on `context`'s thread, unless `context` is gone by then.
-void drawInBackground(QObject* context, const QString& mathjaxSvg, ImageFormat format,
-                      std::function<void(const Picture&)> done) {
+// Draws `mathjaxSvg` (the formula `latex`) on a thread of the pool, since a large picture takes
+// a while; `done` gets the picture on `context`'s thread, unless `context` is gone by then.
+void drawInBackground(QObject* context, const QString& mathjaxSvg, const QString& latex,
+                      ImageFormat format, std::function<void(const Picture&)> done) {
     auto* watcher = new QFutureWatcher<Picture>(context);
     QObject::connect(watcher, &QFutureWatcherBase::finished, context,
                      [watcher, done = std::move(done)] {
@@ -140,8 +143,8 @@ void drawInBackground(QObject* context, const QString& mathjaxSvg, ImageFormat f
     auto promise = std::make_shared<QPromise<Picture>>();
     watcher->setFuture(promise->future());
     promise->start();
-    QThreadPool::globalInstance()->start([promise, mathjaxSvg, format] {
-        promise->addResult(drawPicture(mathjaxSvg, format));
+    QThreadPool::globalInstance()->start([promise, mathjaxSvg, latex, format] {
+        promise->addResult(drawPicture(mathjaxSvg, latex, format));
         promise->finish();
     });
 }
@@ -191,12 +194,14 @@ FormulaExport::FormulaExport(editor::ExpressionField* field, PreviewPanel* panel
                 refuse(line);
         },
         Qt::QueuedConnection);
-    connect(panel->client(), &PreviewClient::rendered, this,
-            [this](const QString& svg) { shownSvg_ = svg; });
+    connect(panel->client(), &PreviewClient::rendered, this, [this, panel](const QString& svg) {
+        shownSvg_ = svg;
+        shownText_ = panel->client()->renderedText();
+    });
 }
 
-QMimeData* FormulaExport::imageData(const QString& svg, QString* problem) {
-    const Picture picture = drawPicture(svg, ImageFormat::Png);
+QMimeData* FormulaExport::imageData(const QString& svg, const QString& latex, QString* problem) {
+    const Picture picture = drawPicture(svg, latex, ImageFormat::Png);
     if (picture.png.isEmpty()) {
         if (problem)
             *problem = picture.problem;
@@ -235,14 +240,15 @@ void FormulaExport::sendNextJob() {
         refuse(client_->state());
 }
 
-void FormulaExport::draw(const QString& svg, ImageFormat format,
+void FormulaExport::draw(const QString& svg, const QString& latex, ImageFormat format,
                          std::function<void(const Picture&)> done) {
     drawing_ = true;
-    drawInBackground(this, svg, format, [this, done = std::move(done)](const Picture& picture) {
-        drawing_ = false;
-        done(picture);
-        sendNextJob();
-    });
+    drawInBackground(this, svg, latex, format,
+                     [this, done = std::move(done)](const Picture& picture) {
+                         drawing_ = false;
+                         done(picture);
+                         sendNextJob();
+                     });
 }
 
 void FormulaExport::finish(const QString& svg, const QString& mathml) {
@@ -260,7 +266,7 @@ void FormulaExport::finish(const QString& svg, const QString& mathml) {
         break;
     }
     case Target::Image:
-        draw(svg, ImageFormat::Png, [this, text = job.text](const Picture& picture) {
+        draw(svg, job.text, ImageFormat::Png, [this, text = job.text](const Picture& picture) {
             if (picture.png.isEmpty()) {
                 QMessageBox::warning(field_->window(), QString(), picture.problem);
                 return;
@@ -270,7 +276,7 @@ void FormulaExport::finish(const QString& svg, const QString& mathml) {
         });
         break;
     case Target::File:
-        save(svg);
+        save(svg, job.text);
         break;
     }
     sendNextJob();
@@ -289,7 +295,7 @@ void FormulaExport::confirm(const QString& text, editor::announce::CopiedAs what
         emit copied(what);
 }
 
-void FormulaExport::save(const QString& svg) {
+void FormulaExport::save(const QString& svg, const QString& latex) {
     QString filter;
     const QString dir = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
     QString name = askSaveName_(field_->window(), dir + QStringLiteral("/formula.png"),
@@ -312,7 +318,7 @@ void FormulaExport::save(const QString& svg) {
                                 "ending in .png or .svg"));
         return;
     }
-    draw(svg, format, [this, name, format](const Picture& picture) {
+    draw(svg, latex, format, [this, name, format](const Picture& picture) {
         const QByteArray& data = format == ImageFormat::Svg ? picture.svg : picture.png;
         if (data.isEmpty()) {
             QMessageBox::warning(field_->window(), QString(), picture.problem);
@@ -372,7 +378,7 @@ void FormulaExport::prepareDrag() {
         return;
     dragSvg_ = shownSvg_;
     dragPicture_.reset();
-    drawInBackground(this, shownSvg_, ImageFormat::Png,
+    drawInBackground(this, shownSvg_, shownText_, ImageFormat::Png,
                      [this, svg = shownSvg_](const Picture& picture) {
                          if (svg != dragSvg_)
                              return;

@@ -64,9 +64,11 @@ public:
     // A command's picture is being drawn, beside the GUI thread.
     bool isDrawing() const { return drawing_; }
 
-    // The clipboard or drag content of a formula typeset as `svg`: PNG and SVG; null when the
-    // SVG cannot be drawn or is too large to, with the reason in `problem`.
-    static QMimeData* imageData(const QString& svg, QString* problem = nullptr);
+    // The clipboard or drag content of the formula `latex` typeset as `svg`: PNG and SVG, each
+    // carrying `latex`; null when the SVG cannot be drawn or is too large to, with the reason
+    // in `problem`.
+    static QMimeData* imageData(const QString& svg, const QString& latex,
+                                QString* problem = nullptr);
 
 signals:
     // A copy went onto the clipboard, as `what`, while the field still holds the text copied.
@@ -84,11 +86,12 @@ private:
     void begin(Target target);
     void sendNextJob();
     // Draws the picture off the GUI thread; the next job waits until `done` has run.
-    void draw(const QString& svg, ImageFormat format, std::function<void(const Picture&)> done);
+    void draw(const QString& svg, const QString& latex, ImageFormat format,
+              std::function<void(const Picture&)> done);
     void finish(const QString& svg, const QString& mathml);
     void refuse(const QString& message);
     void confirm(const QString& text, editor::announce::CopiedAs what);
-    void save(const QString& svg);
+    void save(const QString& svg, const QString& latex);
     bool mayDrag() const;
     // Starts drawing the shown formula for a drag, when it has not been drawn yet.
     void prepareDrag();
@@ -111,6 +114,7 @@ private:
     std::optional<Job> queued_;
     bool drawing_ = false; // the answered job's picture is being drawn
     QString shownSvg_;     // the preview's formula, for a drag
+    QString shownText_;    // its LaTeX
     // A press on the formula starts drawing it; a drag begins once the picture is there.
     QString dragSvg_;
     std::optional<Picture> dragPicture_;

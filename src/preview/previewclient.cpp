@@ -124,6 +124,7 @@ void PreviewClient::request(const QString& expression) {
         // so only one request is ever in flight, but not shown.
         scheduler_.clear();
         renderedId_ = -1;
+        renderedText_.clear();
         emit rendered(QString(), QString());
         return;
     }
@@ -156,6 +157,7 @@ void PreviewClient::carryOut(const RequestScheduler::Actions& actions) {
     if (actions.startHelper)
         launch();
     if (actions.send) {
+        inFlightText_ = actions.send->text;
         process_.write(
             encodeRequest(actions.send->id, withVisibleSlots(actions.send->text), speechWanted_));
         answerTimer_.start(answerTimeoutMs_);
@@ -260,6 +262,8 @@ void PreviewClient::handle(const HelperMessage& message) {
         answerTimer_.stop();
         if (actions.verdict == RequestScheduler::Verdict::Show) {
             renderedId_ = message.error.isEmpty() ? message.id : -1;
+            if (message.error.isEmpty())
+                renderedText_ = inFlightText_;
             if (message.error.isEmpty())
                 emit rendered(message.svg, message.mathml);
             else

@@ -54,6 +54,8 @@ public:
     QString state() const { return state_; }
     // The running helper's process id, 0 when none runs.
     qint64 helperPid() const { return process_.processId(); }
+    // The text of the formula last rendered; empty for an emptied field.
+    QString renderedText() const { return renderedText_; }
     // Time from starting the helper to its ready message, for the last start.
     qint64 lastStartMs() const { return lastStartMs_; }
 
@@ -108,6 +110,8 @@ private:
     // The request whose formula was rendered last, -1 after an error or an emptied field.
     qint64 renderedId_ = -1;
     bool speechWanted_ = false;
+    QString inFlightText_; // the text of the request in flight
+    QString renderedText_;
     QString state_;
     int starts_ = 0;
     // Used only on the decoding thread: an incomplete last line, and the start it came from.

@@ -1,0 +1,43 @@
+// A picture of a formula carries its LaTeX, so that pasting or dropping the picture into the
+// field gives the formula back.
+//
+// A PNG holds it in an iTXt chunk with the keyword "LaTeX" (uncompressed UTF-8, right after
+// the header chunk); an SVG in its <metadata>, as the text of a <latex> element of Formulox's
+// namespace, with a <title> (the formula in words) and a <desc> (its LaTeX) for programs that
+// read pictures aloud. Reading never loads anything a picture refers to, and gives up on
+// anything malformed.
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+#include <optional>
+
+class QMimeData;
+
+namespace formulox::preview {
+
+// The clipboard and drag formats of a picture.
+inline constexpr QStringView kPngType = u"image/png";
+inline constexpr QStringView kSvgType = u"image/svg+xml";
+
+// `png` with `latex` in an iTXt chunk; `png` unchanged when it is no PNG.
+QByteArray pngWithSource(const QByteArray& png, QStringView latex);
+// `svg` with `latex` in its metadata, and `words` as its title; unchanged without a root tag.
+QByteArray svgWithSource(const QByteArray& svg, QStringView latex, QStringView words);
+
+// The LaTeX a picture carries, or nothing.
+std::optional<QString> sourceInPng(QByteArrayView png);
+std::optional<QString> sourceInSvg(QByteArrayView svg);
+
+// What a paste or a drop of `data` finds in pictures: none offered, a picture without a
+// formula, or the formula's LaTeX. Pictures larger than kMaximumPictureBytes are not read.
+struct PictureSource {
+    bool picture = false;
+    std::optional<QString> latex;
+};
+inline constexpr qsizetype kMaximumPictureBytes = 64 << 20;
+PictureSource pictureSource(const QMimeData& data);
+
+} // namespace formulox::preview

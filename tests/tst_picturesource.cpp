@@ -1,0 +1,166 @@
+// Pictures of formulas carry their LaTeX: written into a PNG and an SVG, read back from them,
+// from the clipboard's or a drag's formats and from a dropped file; anything else reads as no
+// formula, and nothing malformed is trusted.
+#include "preview/picturesource.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+using namespace formulox::preview;
+
+namespace {
+
+QByteArray smallPng() {
+    QImage image(3, 2, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+const QByteArray kSvg = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n"
+                        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"9pt\" height=\"6pt\" "
+                        "viewBox=\"0 -500 750 500\"><g><path d=\"M0 0L1 1\"/></g></svg>\n";
+
+} // namespace
+
+class TestPictureSource : public QObject {
+    Q_OBJECT
+private slots:
+    void sourceTravelsInBothFormats_data();
+    void sourceTravelsInBothFormats();
+    void pngStaysAPictureWithOneChunkMore();
+    void svgGetsTitleDescriptionAndMetadata();
+    void picturesWithoutASourceHaveNone_data();
+    void picturesWithoutASourceHaveNone();
+    void clipboardAndDropFormatsAreRead();
+};
+
+void TestPictureSource::sourceTravelsInBothFormats_data() {
+    QTest::addColumn<QString>("latex");
+    QTest::newRow("fraction") << QStringLiteral("\\frac{m_1 m_2}{r^2}");
+    QTest::newRow("markup characters") << QStringLiteral("a<b & c>d \"q\" 'p'");
+    QTest::newRow("beyond ASCII") << QStringLiteral("\u03B7 = 50\\% \u00B0 \U0001D400");
+    QTest::newRow("lines") << QStringLiteral("\\begin{aligned}a&=b\\\\\nc&=d\\end{aligned}");
+    QTest::newRow("empty") << QString();
+}
+
+void TestPictureSource::sourceTravelsInBothFormats() {
+    QFETCH(QString, latex);
+    QCOMPARE(sourceInPng(pngWithSource(smallPng(), latex)), std::optional<QString>(latex));
+    QCOMPARE(sourceInSvg(svgWithSource(kSvg, latex, u"words")), std::optional<QString>(latex));
+}
+
+void TestPictureSource::pngStaysAPictureWithOneChunkMore() {
+    const QByteArray png = smallPng();
+    const QByteArray carrying = pngWithSource(png, u"E=mc^2");
+    // An iTXt chunk after the 8-byte signature and the 25-byte header chunk: length, type,
+    // "LaTeX", NUL, no compression, no language, no translated keyword, the text, CRC.
+    const QByteArray chunk = carrying.mid(33, 4 + 4 + 5 + 5 + 6 + 4);
+    QCOMPARE(chunk.first(4), QByteArray("\0\0\0\x10", 4));
+    QCOMPARE(chunk.mid(4, 4 + 5 + 5 + 6), QByteArray("iTXtLaTeX\0\0\0\0\0E=mc^2", 20));
+    // The CRC-32 of type and data, as zlib's crc32() gives it.
+    QCOMPARE(chunk.last(4), QByteArray::fromHex("f70f1179"));
+    QCOMPARE(carrying.size(), png.size() + chunk.size());
+    QImage read;
+    QVERIFY(read.loadFromData(carrying, "PNG"));
+    QCOMPARE(read.size(), QSize(3, 2));
+    // Not a PNG: left as it is.
+    QCOMPARE(pngWithSource("GIF89a", u"x"), QByteArray("GIF89a"));
+}
+
+void TestPictureSource::svgGetsTitleDescriptionAndMetadata() {
+    const QByteArray carrying = svgWithSource(kSvg, u"x<1", u"x less than 1");
+    QVERIFY2(carrying.contains("viewBox=\"0 -500 750 500\"><title>x less than 1</title>"
+                               "<desc>x&lt;1</desc><metadata><latex "
+                               "xmlns=\"urn:x-formulox:source\">x&lt;1</latex></metadata><g>"),
+             carrying.constData());
+    // Still an SVG: the same drawing after it.
+    QVERIFY(carrying.endsWith("<g><path d=\"M0 0L1 1\"/></g></svg>\n"));
+}
+
+void TestPictureSource::picturesWithoutASourceHaveNone_data() {
+    QTest::addColumn<QByteArray>("png");
+    QTest::addColumn<QByteArray>("svg");
+    const QByteArray carrying = pngWithSource(smallPng(), u"x");
+    QTest::newRow("plain pictures") << smallPng() << kSvg;
+    QTest::newRow("nothing") << QByteArray() << QByteArray();
+    QTest::newRow("cut short") << carrying.first(40) << svgWithSource(kSvg, u"x", u"x").first(200);
+    // A chunk length that runs far past the end.
+    QByteArray huge = carrying;
+    huge.replace(33, 4, QByteArray("\x7f\xff\xff\xff", 4));
+    QTest::newRow("chunk longer than the file") << huge << QByteArray("<svg><metadata>");
+    // Another program's text chunk, and an element of the same name in no namespace.
+    QByteArray other = pngWithSource(smallPng(), u"x");
+    other.replace(41, 5, "Title");
+    QTest::newRow("other keyword, other namespace")
+        << other
+        << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\"><metadata><latex>x"
+                      "</latex></metadata></svg>");
+    // A document type with an entity that names a file is not read at all.
+    QTest::newRow("entity naming a file")
+        << QByteArray("\x89PNG\r\n\x1a\n", 8)
+        << QByteArray("<!DOCTYPE svg [<!ENTITY e SYSTEM \"file:///etc/passwd\">]><svg><metadata>"
+                      "<latex xmlns=\"urn:x-formulox:source\">&e;</latex></metadata></svg>");
+}
+
+void TestPictureSource::picturesWithoutASourceHaveNone() {
+    QFETCH(QByteArray, png);
+    QFETCH(QByteArray, svg);
+    QCOMPARE(sourceInPng(png), std::nullopt);
+    QCOMPARE(sourceInSvg(svg), std::nullopt);
+}
+
+void TestPictureSource::clipboardAndDropFormatsAreRead() {
+    QMimeData both;
+    both.setData(QStringLiteral("image/png"), pngWithSource(smallPng(), u"a^2"));
+    both.setData(QStringLiteral("image/svg+xml"), svgWithSource(kSvg, u"a^2", u"a squared"));
+    PictureSource found = pictureSource(both);
+    QVERIFY(found.picture);
+    QCOMPARE(found.latex, std::optional<QString>(QStringLiteral("a^2")));
+
+    QMimeData plain;
+    plain.setData(QStringLiteral("image/png"), smallPng());
+    found = pictureSource(plain);
+    QVERIFY(found.picture);
+    QCOMPARE(found.latex, std::nullopt);
+
+    QMimeData image;
+    image.setImageData(QImage(2, 2, QImage::Format_RGB32));
+    found = pictureSource(image);
+    QVERIFY(found.picture);
+    QCOMPARE(found.latex, std::nullopt);
+
+    QMimeData text;
+    text.setText(QStringLiteral("x"));
+    found = pictureSource(text);
+    QVERIFY(!found.picture);
+
+    // A picture file dropped from a file manager; other files are no pictures.
+    QTemporaryDir dir;
+    const QString png = dir.filePath(QStringLiteral("formula.PNG"));
+    const QString other = dir.filePath(QStringLiteral("notes.txt"));
+    for (const auto& [path, bytes] : {std::pair{png, pngWithSource(smallPng(), u"\\vec{F}")},
+                                      std::pair{other, QByteArray("x")}}) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    QMimeData dropped;
+    dropped.setUrls({QUrl::fromLocalFile(png)});
+    found = pictureSource(dropped);
+    QVERIFY(found.picture);
+    QCOMPARE(found.latex, std::optional<QString>(QStringLiteral("\\vec{F}")));
+    QMimeData notes;
+    notes.setUrls({QUrl::fromLocalFile(other)});
+    QVERIFY(!pictureSource(notes).picture);
+}
+
+QTEST_GUILESS_MAIN(TestPictureSource)
+#include "tst_picturesource.moc"
