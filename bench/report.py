@@ -265,6 +265,31 @@ def keystrokes_table(out, path):
                "commands' names and braces.")
 
 
+def export_table(out, path):
+    r = json.loads(path.read_text())
+    out.append("\n## Copying as MathML and as an image\n")
+    out.append("`build/bench/bench_export` in the real main window (offscreen): the time from the "
+               "command to the clipboard holding the data, waited for in an event loop woken by "
+               "the clipboard as the program's is. Cold: a new window with the preview hidden, "
+               "its helper not started. Warm: a new formula each time, with the preview shown, "
+               "whose request for the same text goes first. The preview and the exports share "
+               "one helper: memory is this process and its helper together.\n")
+    out.append("| measure | result | goal |")
+    out.append("|---|---|---|")
+    out.append(f"| Copy as MathML, cold / warm median (max) | {r['cold_mathml_ms']:.0f} / "
+               f"{r['warm_mathml_ms_median']:.1f} ({r['warm_mathml_ms_max']:.1f}) ms "
+               f"| ≤ 400 / ≤ 50 ms |")
+    out.append(f"| Copy as Image, cold / warm median (max) | {r['cold_image_ms']:.0f} / "
+               f"{r['warm_image_ms_median']:.1f} ({r['warm_image_ms_max']:.1f}) ms "
+               f"| ≤ 400 / ≤ 50 ms |")
+    alone = r["rss_mb_preview_alone"]
+    out.append(f"| program + helper RSS: the preview alone / after MathML copies / after image "
+               f"copies too | {alone:.1f} / {r['rss_mb_after_one_export_kind']:.1f} / "
+               f"{r['rss_mb_after_exports']:.1f} MB "
+               f"({r['rss_mb_after_one_export_kind'] / alone:.2f}× / "
+               f"{r['rss_mb_after_exports'] / alone:.2f}×) | ≤ 1.1× |")
+
+
 def main():
     results = Path(sys.argv[1])
     out = ["# Performance", "",
@@ -287,6 +312,8 @@ def main():
     response_tables(out, [results / "response.json", results / "response-paste.json"])
     if (results / "preview.json").exists():
         preview_table(out, results / "preview.json")
+    if (results / "export.json").exists():
+        export_table(out, results / "export.json")
     if (results / "keystrokes.json").exists():
         keystrokes_table(out, results / "keystrokes.json")
     if (results / "faults.json").exists():

@@ -55,6 +55,9 @@ echo "response" >&2
 echo "live preview (10,000 renders)" >&2
 QT_QPA_PLATFORM=offscreen "$bench/bench_preview" 10000 >"$results/preview.json"
 
+echo "copying as MathML and as an image" >&2
+QT_QPA_PLATFORM=offscreen "$bench/bench_export" 20 >"$results/export.json"
+
 echo "keys to compose the formulas" >&2
 QT_QPA_PLATFORM=offscreen "$bench/bench_keystrokes" >"$results/keystrokes.json"
 

@@ -242,19 +242,17 @@ void TestExport::copiedImagePastesBackAsItsFormula() {
         QCOMPARE(field->expression(), formula);
     }
 
-    // A picture from elsewhere carries no formula: said, and the field as it was.
+    // A picture from elsewhere carries no formula: Paste is not offered for it, and should it
+    // come (a drop, another program's clipboard that cannot be asked first) it is refused in
+    // words.
     QImage photo(4, 4, QImage::Format_RGB32);
     photo.fill(Qt::blue);
-    QGuiApplication::clipboard()->setImage(photo);
-    window->clearButton_Pressed();
-    window->MainTextProcess(u"a");
-    {
-        testing::ModalWatchdog watchdog(
-            {QStringLiteral("The picture holds no formula from Formulox: nothing was pasted")});
-        window->RunMenuCommand(u"EditPaste", 0);
-        QTRY_COMPARE(watchdog.texts.size(), 1);
-    }
-    QCOMPARE(field->expression(), QStringLiteral("a"));
+    QMimeData other;
+    other.setImageData(photo);
+    const editor::Pasted refused = editor::pastedTextOf(other, 1000);
+    QCOMPARE(refused.text, QString());
+    QCOMPARE(refused.refusal,
+             QStringLiteral("The picture holds no formula from Formulox: nothing was pasted"));
 }
 
 void TestExport::imageHasThePreviewsInk() {
@@ -337,14 +335,14 @@ void TestExport::editWhileWaitingExportsTheChosenText() {
 
 void TestExport::withoutNodeTheCommandsSayWhy() {
     auto window = testing::openWindow();
-    FormulaExport exporter(
-        window->Outputfield(), window->preview(), [](const QString&) { return true; },
-        locateHelper({}, builtInHelperPlaces()));
-    window->MainTextProcess(u"x^{2}");
+    editor::ExpressionField field(window->centralWidget());
+    PreviewPanel panel(window->centralWidget(), &field, locateHelper({}, builtInHelperPlaces()));
+    FormulaExport exporter(&field, &panel, [](const QString&) { return true; });
+    field.setExpression(QStringLiteral("x^{2}"));
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
     testing::ModalWatchdog watchdog({missingNodeProblem()});
     exporter.copyImageAction()->trigger();
-    QCOMPARE(watchdog.texts, watchdog.expected());
+    QTRY_COMPARE(watchdog.texts, watchdog.expected());
     QVERIFY(!exporter.isPending());
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
 }
@@ -716,10 +714,11 @@ void TestExport::brokenHelperFailsTheExportInItsOwnWords() {
     script.write("throw new Error('Cannot find module mathjax-full');\n");
     script.close();
     auto window = testing::openWindow();
-    FormulaExport exporter(window->Outputfield(), window->preview(),
-                           [](const QString&) { return true; },
-                           {PreviewPanel::defaultLocation().node, script.fileName(), {}});
-    window->MainTextProcess(u"x^{2}");
+    editor::ExpressionField field(window->centralWidget());
+    PreviewPanel panel(window->centralWidget(), &field,
+                       {PreviewPanel::defaultLocation().node, script.fileName(), {}});
+    FormulaExport exporter(&field, &panel, [](const QString&) { return true; });
+    field.setExpression(QStringLiteral("x^{2}"));
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
     testing::ModalWatchdog watchdog(
         {QStringLiteral("The export stopped: its MathJax helper failed 5 times in a row (Node.js "

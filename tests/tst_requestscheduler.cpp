@@ -1,12 +1,12 @@
 // The preview's request rules, fed sequences of events without a process: which text is sent,
 // which answer counts, when the helper is started, restarted or given up.
 //
-// An event script is a list of words: "+x" a new text x, "0" the field emptied, "L" a text too
-// long to typeset, "W" the helper wanted ahead of any text, "R" the helper ready, "#n" the answer
-// to request n, "X" the helper stopped, "T" the restart pause over, "!" something missing. Each
-// event's decisions are written as "show", "hide", "stale", "skip x", "suspended", "start",
-// "send n:x" and "pause ms", joined by commas ("-" for none), one event after the other
-// separated by " ; ".
+// An event script is a list of words: "+x" a new text x, "*x" an export of x, "0" the field
+// emptied, "L" a text too long to typeset, "W" the helper wanted ahead of any text, "R" the helper
+// ready, "#n" the answer to request n, "X" the helper stopped, "T" the restart pause over, "!"
+// something missing. Each event's decisions are written as "show", "hide", "stale", "export", "skip
+// x" (or "skip export x"), "suspended", "start", "send n:x" (an export's "send n:*x") and "pause
+// ms", joined by commas ("-" for none), one event after the other separated by " ; ".
 #include "preview/requestscheduler.h"
 
 #include <QTest>
@@ -29,15 +29,25 @@ QString describe(const RequestScheduler::Actions& actions) {
     case RequestScheduler::Verdict::Stale:
         words << QStringLiteral("stale");
         break;
+    case RequestScheduler::Verdict::Export:
+        words << QStringLiteral("export");
+        break;
     }
-    if (actions.skipped)
-        words << QStringLiteral("skip ") + *actions.skipped;
+    if (actions.skipped) {
+        words << (actions.skippedExport ? QStringLiteral("skip export ")
+                                        : QStringLiteral("skip ")) +
+                     *actions.skipped;
+    }
     if (actions.suspended)
-        words << QStringLiteral("suspended");
+        words << (actions.exportDropped ? QStringLiteral("suspended with an export")
+                                        : QStringLiteral("suspended"));
     if (actions.startHelper)
         words << QStringLiteral("start");
     if (actions.send)
-        words << QStringLiteral("send %1:%2").arg(actions.send->id).arg(actions.send->text);
+        words << QStringLiteral("send %1:%2%3")
+                     .arg(actions.send->id)
+                     .arg(actions.send->exported ? QStringLiteral("*") : QString())
+                     .arg(actions.send->text);
     if (actions.restartInMs >= 0)
         words << QStringLiteral("pause %1").arg(actions.restartInMs);
     return words.isEmpty() ? QStringLiteral("-") : words.join(u',');
@@ -49,6 +59,8 @@ QString run(RequestScheduler& scheduler, const QString& script) {
         RequestScheduler::Actions actions;
         if (event.startsWith(u'+')) {
             actions = scheduler.submit(event.mid(1));
+        } else if (event.startsWith(u'*')) {
+            actions = scheduler.submitExport(event.mid(1));
         } else if (event.startsWith(u'#')) {
             actions = scheduler.answered(event.mid(1).toLongLong());
         } else if (event == u"0") {
@@ -168,8 +180,32 @@ void TestRequestScheduler::decisions_data() {
     QTest::newRow("an accepted answer ends the row of failed starts")
         << 1 << "+a X T R #1 X T X"
         << "start ; pause 200 ; start ; send 1:a ; show ; pause 200 ; start ; suspended";
-    QTest::newRow("stopped for good: nothing is started or sent") << 4 << "! +a W R X T"
-                                                                  << "- ; - ; - ; - ; - ; -";
+    QTest::newRow("an export starts the helper and is answered as an export")
+        << 4 << "*a R #1"
+        << "start ; send 1:*a ; export";
+    QTest::newRow("an export goes before the preview's newest text; no text replaces it")
+        << 4 << "+a R +b *x +c #1 #2 #3"
+        << "start ; send 1:a ; - ; - ; - ; show,send 2:*x ; export,send 3:c ; show";
+    QTest::newRow("a newer export replaces one not yet sent")
+        << 4 << "+a R *x *y #1 #2"
+        << "start ; send 1:a ; - ; - ; show,send 2:*y ; export";
+    QTest::newRow("emptying the field hides no export") << 4 << "*x R 0 #1"
+                                                        << "start ; send 1:*x ; - ; export";
+    QTest::newRow("an export the helper stops on is sent again, even with a newer text waiting")
+        << 4 << "*x R +a X T R #2 #3"
+        << "start ; send 1:*x ; - ; pause 200 ; start ; send 2:*x ; export,send 3:a ; show";
+    QTest::newRow("an export the helper stops on twice is given up as an export")
+        << 4 << "*x R X T R X T R"
+        << "start ; send 1:*x ; pause 200 ; start ; send 2:*x ; skip export x,pause 400 ; "
+           "start ; -";
+    QTest::newRow("an export waiting for a helper that never starts is dropped with it")
+        << 1 << "*x X T X"
+        << "start ; pause 200 ; start ; suspended with an export";
+    QTest::newRow("an export starts a suspended helper over")
+        << 0 << "+a X *x R #1"
+        << "start ; suspended ; start ; send 1:*x ; export";
+    QTest::newRow("stopped for good: nothing is started or sent") << 4 << "! +a *x W R X T"
+                                                                  << "- ; - ; - ; - ; - ; - ; -";
     QTest::newRow("stopped while a restart is waited for: the pause's end starts nothing")
         << 4 << "+a X ! T"
         << "start ; pause 200 ; - ; -";

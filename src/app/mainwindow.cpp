@@ -150,11 +150,10 @@ void MainWindow::CreateControls() {
             outputfield_->setSelection(edit.selected.start, edit.selected.length);
         });
     // The live preview lives in the gap between the keypad and the tab panel.
-    const preview::HelperLocation helper = preview::PreviewPanel::defaultLocation();
-    preview_ = new preview::PreviewPanel(content, outputfield_, helper);
+    preview_ = new preview::PreviewPanel(content, outputfield_);
     // MathML and pictures of the formula, under the same rules as the plain copy.
-    export_ = new preview::FormulaExport(
-        outputfield_, preview_, [this](const QString& text) { return CopyAllowed(text); }, helper);
+    export_ = new preview::FormulaExport(outputfield_, preview_,
+                                         [this](const QString& text) { return CopyAllowed(text); });
     connect(export_, &preview::FormulaExport::copied, this, &MainWindow::ShowCopied);
 
     announcer_ = new StatusLabel(content, StatusLabel::Kind::Notice);

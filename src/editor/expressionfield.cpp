@@ -359,9 +359,8 @@ bool ExpressionField::canInsertFromMimeData(const QMimeData* source) const {
     // nothing.
     if (formatsNeedAskingAnotherProgram(*source))
         return true;
-    return source->hasText() || source->hasHtml() || source->hasUrls() || source->hasImage() ||
-           source->hasFormat(preview::kPngType.toString()) ||
-           source->hasFormat(preview::kSvgType.toString());
+    // A picture only when it carries a formula.
+    return source->hasText() || source->hasHtml() || preview::pictureSource(*source).latex;
 }
 
 void ExpressionField::insertFromMimeData(const QMimeData* source) {

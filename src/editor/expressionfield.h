@@ -137,7 +137,8 @@ private:
 };
 
 // What a paste or a drop of `source` inserts, when at most `room` units fit: its plain text,
-// else the visible text of its markup, with line breaks of any convention as "\n". Empty text
+// else the LaTeX a picture of a formula carries, else the visible text of its markup, with line
+// breaks of any convention as "\n". Empty text
 // and empty refusal: nothing usable was offered. A refusal says why nothing is inserted.
 struct Pasted {
     QString text;

@@ -44,12 +44,6 @@ QAction* command(const QString& text, const QKeySequence& shortcut, QObject* par
     return action;
 }
 
-PreviewClient::Options exportOptions() {
-    PreviewClient::Options options;
-    options.purpose = PreviewClient::Purpose::Export;
-    return options;
-}
-
 QString undrawable() {
     return FormulaExport::tr("The formula could not be drawn as an image");
 }
@@ -151,11 +145,10 @@ void drawInBackground(QObject* context, const QString& mathjaxSvg, const QString
 
 } // namespace
 
-FormulaExport::FormulaExport(editor::ExpressionField* field, PreviewPanel* panel, CopyCheck mayCopy,
-                             const HelperLocation& location)
-    : QObject(panel), field_(field), view_(panel->view()), mayCopy_(std::move(mayCopy)),
-      askSaveName_([](QWidget* parent, const QString& proposed, const QString& filters,
-                      QString* chosenFilter) {
+FormulaExport::FormulaExport(editor::ExpressionField* field, PreviewPanel* panel, CopyCheck mayCopy)
+    : QObject(panel), field_(field), view_(panel->view()), client_(panel->client()),
+      mayCopy_(std::move(mayCopy)), askSaveName_([](QWidget* parent, const QString& proposed,
+                                                    const QString& filters, QString* chosenFilter) {
           return QFileDialog::getSaveFileName(parent, tr("Save Image"), proposed, filters,
                                               chosenFilter);
       }),
@@ -164,7 +157,6 @@ FormulaExport::FormulaExport(editor::ExpressionField* field, PreviewPanel* panel
           drag->setMimeData(data);
           drag->exec(Qt::CopyAction);
       }),
-      client_(new PreviewClient(location, exportOptions(), this)),
       copyMathML_(command(tr("Copy as MathML"), QKeySequence(tr("Ctrl+Shift+M")), this)),
       copyImage_(command(tr("Copy as Image"), QKeySequence(tr("Ctrl+Shift+I")), this)),
       saveImage_(command(tr("Save Image…"), QKeySequence(tr("Ctrl+Shift+S")), this)) {
@@ -185,15 +177,9 @@ FormulaExport::FormulaExport(editor::ExpressionField* field, PreviewPanel* panel
     connect(saveImage_, &QAction::triggered, this, [this] { begin(Target::File); });
     // Queued: the answers come from inside the client's reading, where no message box or file
     // dialog may open.
-    connect(client_, &PreviewClient::rendered, this, &FormulaExport::finish, Qt::QueuedConnection);
-    connect(client_, &PreviewClient::texError, this, &FormulaExport::refuse, Qt::QueuedConnection);
-    connect(
-        client_, &PreviewClient::stateChanged, this,
-        [this](const QString& line) {
-            if (pending_ && !line.isEmpty())
-                refuse(line);
-        },
-        Qt::QueuedConnection);
+    connect(client_, &PreviewClient::exported, this, &FormulaExport::finish, Qt::QueuedConnection);
+    connect(client_, &PreviewClient::exportFailed, this, &FormulaExport::refuse,
+            Qt::QueuedConnection);
     connect(panel->client(), &PreviewClient::rendered, this, [this, panel](const QString& svg) {
         shownSvg_ = svg;
         shownText_ = panel->client()->renderedText();
@@ -234,10 +220,7 @@ void FormulaExport::sendNextJob() {
     if (!queued_ || isPending())
         return;
     pending_ = std::exchange(queued_, std::nullopt);
-    client_->request(pending_->text);
-    // A helper that cannot run says so at once.
-    if (!client_->state().isEmpty())
-        refuse(client_->state());
+    client_->requestExport(pending_->text);
 }
 
 void FormulaExport::draw(const QString& svg, const QString& latex, ImageFormat format,

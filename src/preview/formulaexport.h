@@ -2,10 +2,11 @@
 // (Ctrl+Shift+I) and "Save Image…" (Ctrl+Shift+S) in the expression field's and the preview's
 // context menus, and a drag of the preview.
 //
-// The commands typeset the text as it was when the command was chosen, with a helper of their
-// own, so they work with the preview hidden and never hold up the preview. The answer comes
-// back later; an edit meanwhile does not change what is exported, but the "Copied"
-// confirmation only shows if the field still holds the exported text.
+// The commands typeset the text as it was when the command was chosen, with the preview's
+// helper (one Node.js process for both), so they work with the preview hidden; an export goes
+// before the preview's next text and no edit replaces it. The answer comes back later; an edit
+// meanwhile does not change what is exported, but the "Copied" confirmation only shows if the
+// field still holds the exported text.
 //
 // The same rules as the plain copy apply: a text with a placeholder mark is refused by the
 // window's own check, a text that does not parse with MathJax's message, and the clipboard is
@@ -13,7 +14,6 @@
 #pragma once
 
 #include "editor/spoken.h"
-#include "preview/helperlocation.h"
 #include "preview/imageexport.h"
 #include "preview/previewpanel.h"
 
@@ -45,9 +45,8 @@ public:
                                                 const QString& filters, QString* chosenFilter)>;
 
     // Offers the commands in `field`'s and `panel`'s context menus and as shortcuts of the
-    // field's window.
-    FormulaExport(editor::ExpressionField* field, PreviewPanel* panel, CopyCheck mayCopy,
-                  const HelperLocation& location = PreviewPanel::defaultLocation());
+    // field's window; typesets with `panel`'s helper.
+    FormulaExport(editor::ExpressionField* field, PreviewPanel* panel, CopyCheck mayCopy);
 
     QAction* copyMathMLAction() const { return copyMathML_; }
     QAction* copyImageAction() const { return copyImage_; }
@@ -101,10 +100,10 @@ private:
     // The panel's formula view, whose events this filters. Kept rather than asked of the panel,
     // which is no longer a PreviewPanel while it destroys its children, this object among them.
     PreviewWidget* view_;
+    PreviewClient* client_; // the panel's
     CopyCheck mayCopy_;
     SaveNameQuery askSaveName_;
     DragStart startDrag_;
-    PreviewClient* client_;
     QAction* copyMathML_;
     QAction* copyImage_;
     QAction* saveImage_;

@@ -29,9 +29,9 @@ PreviewClient::PreviewClient(HelperLocation location, QObject* parent)
     : PreviewClient(std::move(location), Options{}, parent) {}
 
 PreviewClient::PreviewClient(HelperLocation location, Options options, QObject* parent)
-    : QObject(parent), location_(std::move(location)), purpose_(options.purpose),
-      answerTimeoutMs_(options.answerTimeoutMs), startTimeoutMs_(options.startTimeoutMs),
-      maxLineBytes_(options.maxLineBytes), scheduler_(options.rules), decoder_(new QObject) {
+    : QObject(parent), location_(std::move(location)), answerTimeoutMs_(options.answerTimeoutMs),
+      startTimeoutMs_(options.startTimeoutMs), maxLineBytes_(options.maxLineBytes),
+      scheduler_(options.rules), decoder_(new QObject) {
     // The thread starts with the helper.
     decoder_->moveToThread(&decodeThread_);
     decodeThread_.setObjectName(QStringLiteral("preview decoding"));
@@ -114,9 +114,7 @@ void PreviewClient::request(const QString& expression) {
         // text would hide the message.
         scheduler_.clear();
         renderedId_ = -1;
-        const QString code =
-            QStringLiteral("%1").arg(expression[at].unicode(), 4, 16, QLatin1Char('0')).toUpper();
-        emit texError(tr("The formula holds a character MathJax cannot read: U+%1").arg(code));
+        emit texError(unreadableMessage(expression[at]));
         return;
     }
     if (expression.isEmpty()) {
@@ -131,35 +129,53 @@ void PreviewClient::request(const QString& expression) {
     carryOut(scheduler_.submit(expression));
 }
 
+void PreviewClient::requestExport(const QString& expression) {
+    if (scheduler_.stopped()) {
+        emit exportFailed(state_);
+        return;
+    }
+    if (const qsizetype at = unreadableCharacter(expression); at >= 0) {
+        emit exportFailed(unreadableMessage(expression[at]));
+        return;
+    }
+    carryOut(scheduler_.submitExport(expression));
+}
+
+QString PreviewClient::unreadableMessage(QChar c) {
+    const QString code = QStringLiteral("%1").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper();
+    return tr("The formula holds a character MathJax cannot read: U+%1").arg(code);
+}
+
 void PreviewClient::carryOut(const RequestScheduler::Actions& actions) {
-    const bool preview = purpose_ == Purpose::Preview;
-    if (actions.skipped) {
-        emit texError(
-            preview
-                ? tr("This formula could not be typeset: the preview gave up on it (%1)")
-                      .arg(lastStopReason_)
-                : tr("This formula could not be typeset for the export (%1)").arg(lastStopReason_));
+    if (actions.skipped && actions.skippedExport) {
+        emit exportFailed(
+            tr("This formula could not be typeset for the export (%1)").arg(lastStopReason_));
+    } else if (actions.skipped) {
+        emit texError(tr("This formula could not be typeset: the preview gave up on it (%1)")
+                          .arg(lastStopReason_));
     }
     if (actions.suspended) {
         answerTimer_.stop();
         restartTimer_.stop();
         const int failures = scheduler_.failuresInARow();
-        setState(preview ? tr("The preview stopped: its MathJax helper failed %1 times in a row "
-                              "(%2). It tries again when the formula changes.")
-                               .arg(failures)
-                               .arg(lastStopReason_)
-                         : tr("The export stopped: its MathJax helper failed %1 times in a row "
-                              "(%2). It tries again with the next export.")
-                               .arg(failures)
-                               .arg(lastStopReason_));
+        setState(tr("The preview stopped: its MathJax helper failed %1 times in a row (%2). It "
+                    "tries again when the formula changes.")
+                     .arg(failures)
+                     .arg(lastStopReason_));
+        if (actions.exportDropped) {
+            emit exportFailed(tr("The export stopped: its MathJax helper failed %1 times in a "
+                                 "row (%2). It tries again with the next export.")
+                                  .arg(failures)
+                                  .arg(lastStopReason_));
+        }
         return;
     }
     if (actions.startHelper)
         launch();
     if (actions.send) {
         inFlightText_ = actions.send->text;
-        process_.write(
-            encodeRequest(actions.send->id, withVisibleSlots(actions.send->text), speechWanted_));
+        process_.write(encodeRequest(actions.send->id, withVisibleSlots(actions.send->text),
+                                     speechWanted_ && !actions.send->exported));
         answerTimer_.start(answerTimeoutMs_);
     }
     if (actions.restartInMs >= 0)
@@ -260,14 +276,19 @@ void PreviewClient::handle(const HelperMessage& message) {
         if (actions.verdict == RequestScheduler::Verdict::Stale)
             break; // for a text that has been replaced since
         answerTimer_.stop();
-        if (actions.verdict == RequestScheduler::Verdict::Show) {
-            renderedId_ = message.error.isEmpty() ? message.id : -1;
+        if (actions.verdict == RequestScheduler::Verdict::Export) {
             if (message.error.isEmpty())
-                renderedText_ = inFlightText_;
-            if (message.error.isEmpty())
-                emit rendered(message.svg, message.mathml);
+                emit exported(message.svg, message.mathml);
             else
+                emit exportFailed(message.error);
+        } else if (actions.verdict == RequestScheduler::Verdict::Show) {
+            renderedId_ = message.error.isEmpty() ? message.id : -1;
+            if (message.error.isEmpty()) {
+                renderedText_ = inFlightText_;
+                emit rendered(message.svg, message.mathml);
+            } else {
                 emit texError(message.error);
+            }
         } else {
             renderedId_ = -1;
         }
@@ -294,11 +315,14 @@ void PreviewClient::helperStopped(int exitCode, QProcess::ExitStatus status) {
 }
 
 void PreviewClient::giveUp(const QString& line) {
+    const bool exportWaits = scheduler_.exportWaits();
     scheduler_.stop();
     answerTimer_.stop();
     startTimer_.stop();
     restartTimer_.stop();
     setState(line);
+    if (exportWaits)
+        emit exportFailed(line);
 }
 
 void PreviewClient::setState(const QString& line) {

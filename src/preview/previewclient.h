@@ -26,10 +26,7 @@ struct HelperMessage;
 class PreviewClient : public QObject {
     Q_OBJECT
 public:
-    // What the typeset formulas are for; the messages name it.
-    enum class Purpose { Preview, Export };
     struct Options {
-        Purpose purpose = Purpose::Preview;
         int answerTimeoutMs = 4000;
         int startTimeoutMs = 15000; // from starting the helper to its ready message
         // A helper line longer than this gets the helper restarted: a few times the longest
@@ -46,6 +43,9 @@ public:
     void start();
     // Asks for `expression` to be typeset; the newest request wins.
     void request(const QString& expression);
+    // Asks for `expression` (not empty) to be typeset for an export, before the preview's next
+    // text; the answer comes as exported() or exportFailed().
+    void requestExport(const QString& expression);
     // Whether the requests sent from now on ask for the words for their formula as well.
     void setSpeechWanted(bool wanted) { speechWanted_ = wanted; }
 
@@ -64,6 +64,10 @@ signals:
     void rendered(const QString& svg, const QString& mathml);
     // The newest text does not parse; `message` is MathJax's.
     void texError(const QString& message);
+    // The formula typeset for the export asked for last.
+    void exported(const QString& svg, const QString& mathml);
+    // The export's text could not be typeset, or the helper cannot run: `message` says why.
+    void exportFailed(const QString& message);
     // The words for the formula last rendered, when the helper has them.
     void spoken(const QString& words);
     void stateChanged(const QString& line);
@@ -84,9 +88,9 @@ private:
     QString stopReason(int exitCode, QProcess::ExitStatus status) const;
     void setState(const QString& line);
     void giveUp(const QString& line);
+    static QString unreadableMessage(QChar c);
 
     HelperLocation location_;
-    Purpose purpose_;
     int answerTimeoutMs_;
     int startTimeoutMs_;
     qsizetype maxLineBytes_;

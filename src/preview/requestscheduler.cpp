@@ -16,20 +16,35 @@ RequestScheduler::RequestScheduler() : RequestScheduler(Rules()) {}
 RequestScheduler::Actions RequestScheduler::submit(const QString& text) {
     if (stopped())
         return {};
-    if (suspended()) {
-        helper_ = Helper::Down;
-        failures_ = 0;
-        startFailures_ = 0;
-    }
+    wakeSuspended();
     pending_ = text;
     Actions actions = wake();
     sendNext(actions);
     return actions;
 }
 
+RequestScheduler::Actions RequestScheduler::submitExport(const QString& text) {
+    if (stopped())
+        return {};
+    wakeSuspended();
+    exportPending_ = text;
+    Actions actions = wake();
+    sendNext(actions);
+    return actions;
+}
+
+void RequestScheduler::wakeSuspended() {
+    if (suspended()) {
+        helper_ = Helper::Down;
+        failures_ = 0;
+        startFailures_ = 0;
+    }
+}
+
 void RequestScheduler::clear() {
     pending_.reset();
-    showInFlight_ = false;
+    if (inFlight_ && !inFlight_->exported)
+        showInFlight_ = false;
 }
 
 void RequestScheduler::dropPending() {
@@ -60,7 +75,9 @@ RequestScheduler::Actions RequestScheduler::answered(qint64 id) {
         actions.verdict = Verdict::Stale;
         return actions;
     }
-    actions.verdict = showInFlight_ ? Verdict::Show : Verdict::Hide;
+    actions.verdict = inFlight_->exported ? Verdict::Export
+                      : showInFlight_     ? Verdict::Show
+                                          : Verdict::Hide;
     inFlight_.reset();
     failures_ = 0;
     startFailures_ = 0;
@@ -73,15 +90,19 @@ RequestScheduler::Actions RequestScheduler::helperStopped() {
     Actions actions;
     if (stopped() || suspended())
         return actions;
-    const bool textLost = inFlight_ && showInFlight_;
-    if (textLost && !pending_) {
+    const bool exportLost = inFlight_ && inFlight_->exported;
+    const bool textLost = inFlight_ && (exportLost || showInFlight_);
+    // A newer preview text replaces the one lost; an export is not replaced.
+    if (textLost && (exportLost || !pending_)) {
+        std::optional<QString>& again = exportLost ? exportPending_ : pending_;
         if (lostOnce_ == inFlight_->text) {
             // The helper stops on this very text: go on with the next one instead.
             lostOnce_.reset();
             actions.skipped = inFlight_->text;
+            actions.skippedExport = exportLost;
         } else {
             lostOnce_ = inFlight_->text;
-            pending_ = inFlight_->text;
+            again = inFlight_->text;
         }
     }
     inFlight_.reset();
@@ -89,6 +110,8 @@ RequestScheduler::Actions RequestScheduler::helperStopped() {
     if (!textLost && ++startFailures_ > rules_.maxRestarts) {
         helper_ = Helper::Suspended;
         pending_.reset();
+        actions.exportDropped = exportPending_.has_value();
+        exportPending_.reset();
         lostOnce_.reset();
         actions.suspended = true;
         return actions;
@@ -110,14 +133,19 @@ RequestScheduler::Actions RequestScheduler::restartDue() {
 void RequestScheduler::stop() {
     helper_ = Helper::Stopped;
     pending_.reset();
+    exportPending_.reset();
     inFlight_.reset();
 }
 
 void RequestScheduler::sendNext(Actions& actions) {
-    if (helper_ != Helper::Ready || inFlight_ || !pending_)
+    if (helper_ != Helper::Ready || inFlight_ || !(exportPending_ || pending_))
         return;
-    inFlight_ = Request{++lastId_, *std::exchange(pending_, std::nullopt)};
-    showInFlight_ = true;
+    if (exportPending_) {
+        inFlight_ = Request{++lastId_, *std::exchange(exportPending_, std::nullopt), true};
+    } else {
+        inFlight_ = Request{++lastId_, *std::exchange(pending_, std::nullopt), false};
+        showInFlight_ = true;
+    }
     actions.send = inFlight_;
 }
 

@@ -16,6 +16,10 @@
 //   `maxRestarts` times in a row; the next such failure suspends the preview until a new text
 //   comes, which starts over.
 // - Something the helper needs that is missing stops the preview for good.
+// - An export (Copy as MathML or Image, Save Image) shares the helper: its text goes before any
+//   preview text, no later text replaces it, and the field being emptied does not hide its
+//   answer. It is sent again once if the helper stops on it, like a preview text, even when a
+//   newer preview text waits.
 #pragma once
 
 #include <QString>
@@ -32,19 +36,23 @@ public:
     struct Request {
         qint64 id = -1;
         QString text;
+        bool exported = false; // for an export rather than the preview
     };
     // What an answer means for the view.
     enum class Verdict {
-        None,  // not an answer
-        Show,  // the answer to the request in flight: show it
-        Hide,  // the answer in flight, for a text the user has since emptied: do not show it
-        Stale, // for no request in flight: drop it
+        None,   // not an answer
+        Show,   // the answer to the request in flight: show it
+        Hide,   // the answer in flight, for a text the user has since emptied: do not show it
+        Stale,  // for no request in flight: drop it
+        Export, // the answer to the export in flight: hand it to the export
     };
     // What to do after an event, in this order.
     struct Actions {
         Verdict verdict = Verdict::None;
         std::optional<QString> skipped; // the helper stopped twice on this text: it is given up
+        bool skippedExport = false;     // and it was an export's
         bool suspended = false;         // the helper failed too often: wait for a new text
+        bool exportDropped = false;     // and an export waited for it
         bool startHelper = false;       // start the helper process now
         std::optional<Request> send;    // write this request and time its answer
         int restartInMs = -1;           // start the helper again after this pause
@@ -55,6 +63,9 @@ public:
 
     // A text to typeset (never empty). A suspended preview starts over.
     Actions submit(const QString& text);
+    // A text to typeset for an export (never empty), after the one in flight; it replaces an
+    // export not yet sent.
+    Actions submitExport(const QString& text);
     // The field was emptied: nothing is pending and the answer in flight is not shown.
     void clear();
     // The newest text is not to be typeset (it is too long): nothing is pending.
@@ -71,6 +82,8 @@ public:
     void stop();
 
     bool stopped() const { return helper_ == Helper::Stopped; }
+    // An export waits to be sent or for its answer.
+    bool exportWaits() const { return exportPending_ || (inFlight_ && inFlight_->exported); }
     bool suspended() const { return helper_ == Helper::Suspended; }
     // Helper stops in a row with no text in flight.
     int failuresInARow() const { return startFailures_; }
@@ -78,10 +91,13 @@ public:
 private:
     enum class Helper { Down, Starting, Ready, Pausing, Suspended, Stopped };
     void sendNext(Actions& actions);
+    // A suspended helper starts over with a new text.
+    void wakeSuspended();
 
     Rules rules_;
     Helper helper_ = Helper::Down;
     std::optional<QString> pending_;
+    std::optional<QString> exportPending_;
     std::optional<Request> inFlight_;
     bool showInFlight_ = true;
     // The text that was in flight when the helper last stopped.
