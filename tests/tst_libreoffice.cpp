@@ -51,8 +51,9 @@ const Formula kFormulas[] = {
     {"integral", u"\\int_{a}^{b} f(x)\\,dx",
      u"{ int ^ b _ a f ( x ) d x }",
      u"int ^ b _ a newline f newline ( newline x newline ) newline newline d newline x"},
+    // Bars as a pair of fences; bare, each is a divides without operands (mline).
     {"absolute-value", u"\\left| x \\right|",
-     u"{ mline x mline }", u""},
+     u"left lline x right rline", u"{ mline x mline }"},
     {"derivative", u"\\frac{dv}{dt}",
      u"frac { { d v } } { { d t } }", u""},
     {"second-derivative", u"\\frac{d^{2}x}{dt^{2}}",
