@@ -1,5 +1,6 @@
 // The export formats without a helper: the repairs of MathJax's MathML, the standalone SVG,
 // the PNG's size and the file name's format.
+#include "mathml3check.h"
 #include "preview/imageexport.h"
 #include "preview/mathmlrepair.h"
 #include "preview/svgrepair.h"
@@ -20,6 +21,8 @@ private slots:
     void charactersStayReferences();
     void repairsForImporters_data();
     void repairsForImporters();
+    void mathML3CheckFindsWhatIsWrong_data();
+    void mathML3CheckFindsWhatIsWrong();
     void otherTextIsLeftAlone();
     void svgStandsAlone();
     void pngIsTwiceThePreviewScale();
@@ -207,6 +210,40 @@ void TestExportFormats::repairsForImporters() {
     QFETCH(QString, exported);
     QCOMPARE(unindented(exportMathML(QStringLiteral("<math>%1</math>").arg(mathjax))),
              QStringLiteral("<math><mrow>%1</mrow></math>").arg(exported));
+}
+
+void TestExportFormats::mathML3CheckFindsWhatIsWrong_data() {
+    QTest::addColumn<QString>("mathml");
+    QTest::addColumn<QStringList>("problems");
+    QTest::newRow("valid") << "<math xmlns=\"http://www.w3.org/1998/Math/MathML\" "
+                              "display=\"block\"><mrow><mfrac><mi>a</mi><mn>2</mn></mfrac>"
+                              "<mo fence=\"true\" form=\"prefix\">|</mo></mrow></math>"
+                           << QStringList();
+    QTest::newRow("MathJax's attribute")
+        << "<math><mpadded data-padding=\"1\"><mi>a</mi></mpadded></math>"
+        << QStringList{"<mpadded> has no attribute data-padding"};
+    QTest::newRow("empty frame") << "<math><mtable frame=\"\"></mtable></math>"
+                                 << QStringList{"<mtable frame> is empty",
+                                                "<mtable frame=\"\"> is no value of it"};
+    QTest::newRow("attribute of another element")
+        << "<math><mi accent=\"true\">a</mi></math>" << QStringList{"<mi> has no attribute accent"};
+    QTest::newRow("value") << "<math><mo form=\"pre\">(</mo></math>"
+                           << QStringList{"<mo form=\"pre\"> is no value of it"};
+    QTest::newRow("arguments") << "<math><mfrac><mi>a</mi><mi>b</mi><mi>c</mi></mfrac></math>"
+                               << QStringList{"<mfrac> has 3 arguments, not 2"};
+    QTest::newRow("element") << "<math><mfoo/></math>"
+                             << QStringList{"<mfoo> is no MathML 3 presentation element"};
+    QTest::newRow("text in a row")
+        << "<math><mrow>a</mrow></math>" << QStringList{"<mrow> holds text"};
+    QTest::newRow("not XML") << "<math><mi>a</math>"
+                             << QStringList{"not well-formed XML: Opening and ending tag "
+                                            "mismatch."};
+}
+
+void TestExportFormats::mathML3CheckFindsWhatIsWrong() {
+    QFETCH(QString, mathml);
+    QFETCH(QStringList, problems);
+    QCOMPARE(formulox::testing::mathML3Problems(mathml), problems);
 }
 
 void TestExportFormats::otherTextIsLeftAlone() {

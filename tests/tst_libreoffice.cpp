@@ -5,7 +5,9 @@
 //     seen to matter: without it LibreOffice reads something else;
 //   - drawn, for a course's worth of physics formulas (tests/data/physics-formulas.txt): the
 //     drawing (a PDF) shows no error mark ¿, and LibreOffice's own MathML of what it drew has
-//     every character of the export.
+//     every character of the export. Their exports are also checked as MathML 3 presentation
+//     markup (mathml3check.h).
+#include "mathml3check.h"
 #include "preview/helperlocation.h"
 #include "preview/mathmlrepair.h"
 #include "preview/previewclient.h"
@@ -247,6 +249,7 @@ private slots:
     void initTestCase();
     void importedFormulasReadBackAsExpected();
     void corpusIsDrawnWithoutLoss();
+    void corpusExportsAreMathML3();
 
 private:
     // Runs LibreOffice on `files`, writing each as `format` into `outdir`.
@@ -388,6 +391,19 @@ void TestLibreOffice::corpusIsDrawnWithoutLoss() {
     qInfo("%lld of %lld corpus formulas drawn by LibreOffice without loss", qlonglong(whole),
           qlonglong(m_corpus.size()));
     QCOMPARE(whole, m_corpus.size());
+}
+
+void TestLibreOffice::corpusExportsAreMathML3() {
+    int valid = 0;
+    for (qsizetype i = 0; i < m_exports.size(); ++i) {
+        const QStringList problems = formulox::testing::mathML3Problems(m_exports[i]);
+        if (problems.isEmpty())
+            ++valid;
+        else
+            qWarning("line %lld %s: %s", qlonglong(i + 1), qPrintable(m_corpus[i]),
+                     qPrintable(problems.join(QStringLiteral("; "))));
+    }
+    QCOMPARE(valid, m_exports.size());
 }
 
 QTEST_GUILESS_MAIN(TestLibreOffice)
