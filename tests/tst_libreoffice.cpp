@@ -250,6 +250,7 @@ private slots:
     void importedFormulasReadBackAsExpected();
     void corpusIsDrawnWithoutLoss();
     void corpusExportsAreMathML3();
+    void cleanupTestCase();
 
 private:
     // Runs LibreOffice on `files`, writing each as `format` into `outdir`.
@@ -404,6 +405,10 @@ void TestLibreOffice::corpusExportsAreMathML3() {
                      qPrintable(problems.join(QStringLiteral("; "))));
     }
     QCOMPARE(valid, m_exports.size());
+}
+
+void TestLibreOffice::cleanupTestCase() {
+    QVERIFY(m_dir.remove());
 }
 
 QTEST_GUILESS_MAIN(TestLibreOffice)
