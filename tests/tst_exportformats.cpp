@@ -1,9 +1,11 @@
 // The export formats without a helper: the repairs of MathJax's MathML, the standalone SVG,
 // the PNG's size and the file name's format.
+#include "mathml3check.h"
 #include "preview/imageexport.h"
 #include "preview/mathmlrepair.h"
 #include "preview/svgrepair.h"
 
+#include <QRegularExpression>
 #include <QTest>
 #include <limits>
 
@@ -17,6 +19,10 @@ private slots:
     void invisibleOperatorsAreDropped();
     void emptyScriptBaseBecomesEmptyRow();
     void charactersStayReferences();
+    void repairsForImporters_data();
+    void repairsForImporters();
+    void mathML3CheckFindsWhatIsWrong_data();
+    void mathML3CheckFindsWhatIsWrong();
     void otherTextIsLeftAlone();
     void svgStandsAlone();
     void pngIsTwiceThePreviewScale();
@@ -37,9 +43,9 @@ void TestExportFormats::contentBecomesOneRow() {
     QCOMPARE(exportMathML(u"<math><mfrac><mn>1</mn><mn>2</mn></mfrac></math>"),
              QStringLiteral("<math>\n  <mrow>\n    <mfrac>\n      <mn>1</mn>\n      <mn>2</mn>\n"
                             "    </mfrac>\n  </mrow>\n</math>"));
-    QCOMPARE(exportMathML(u"<math><mrow data-mjx-texclass=\"INNER\"><mo>|</mo><mi>x</mi>"
-                          u"<mo>|</mo></mrow></math>"),
-             QStringLiteral("<math>\n  <mrow>\n    <mo>|</mo>\n    <mi>x</mi>\n    <mo>|</mo>\n"
+    QCOMPARE(exportMathML(u"<math><mrow data-mjx-texclass=\"INNER\"><mi>a</mi><mo>+</mo>"
+                          u"<mi>b</mi></mrow></math>"),
+             QStringLiteral("<math>\n  <mrow>\n    <mi>a</mi>\n    <mo>+</mo>\n    <mi>b</mi>\n"
                             "  </mrow>\n</math>"));
 }
 
@@ -91,6 +97,153 @@ void TestExportFormats::charactersStayReferences() {
     QCOMPARE(exportMathML(u"<math><mtext>&#xA0;a&lt;b</mtext><mi>&#x1D465;</mi></math>"),
              QStringLiteral("<math>\n  <mrow>\n    <mtext>&#xA0;a&lt;b</mtext>\n"
                             "    <mi>&#x1D465;</mi>\n  </mrow>\n</math>"));
+}
+
+namespace {
+
+// The exported MathML without its indentation.
+QString unindented(const QString& mathml) {
+    static const QRegularExpression indentation(QStringLiteral("\n *"));
+    return QString(mathml).remove(indentation);
+}
+
+} // namespace
+
+void TestExportFormats::repairsForImporters_data() {
+    // Content of <math> as MathJax writes it, and of its one <mrow> as exported.
+    QTest::addColumn<QString>("mathjax");
+    QTest::addColumn<QString>("exported");
+    // |x|, and |r||F| where MathJax sets each bar as a row of its own: fences paired in order.
+    QTest::newRow("bars")
+        << "<mo stretchy=\"false\">|</mo><mi>x</mi><mo stretchy=\"false\">|</mo>"
+        << "<mo stretchy=\"false\" fence=\"true\" form=\"prefix\">|</mo><mi>x</mi>"
+           "<mo stretchy=\"false\" fence=\"true\" form=\"postfix\">|</mo>";
+    QTest::newRow("bars wrapped")
+        << "<mrow data-mjx-texclass=\"ORD\"><mo stretchy=\"false\">|</mo></mrow><mi>r</mi>"
+           "<mrow data-mjx-texclass=\"ORD\"><mo stretchy=\"false\">|</mo></mrow>"
+           "<mrow data-mjx-texclass=\"ORD\"><mo>&#x2016;</mo></mrow><mi>F</mi>"
+           "<mrow data-mjx-texclass=\"ORD\"><mo>&#x2016;</mo></mrow>"
+        << "<mo stretchy=\"false\" fence=\"true\" form=\"prefix\">|</mo><mi>r</mi>"
+           "<mo stretchy=\"false\" fence=\"true\" form=\"postfix\">|</mo>"
+           "<mo fence=\"true\" form=\"prefix\">&#x2016;</mo><mi>F</mi>"
+           "<mo fence=\"true\" form=\"postfix\">&#x2016;</mo>";
+    // |\psi|^2: the pair and what it fences become the base of the square.
+    QTest::newRow("bar with a script")
+        << "<mi>x</mi><mrow data-mjx-texclass=\"ORD\"><mo>|</mo></mrow><mi>a</mi><mi>b</mi>"
+           "<msup><mrow data-mjx-texclass=\"ORD\"><mo>|</mo></mrow><mn>2</mn></msup><mi>d</mi>"
+        << "<mi>x</mi><msup><mrow><mo fence=\"true\" form=\"prefix\">|</mo><mi>a</mi><mi>b</mi>"
+           "<mo fence=\"true\" form=\"postfix\">|</mo></mrow><mn>2</mn></msup><mi>d</mi>";
+    QTest::newRow("opening bar with a script left alone")
+        << "<msup><mo>|</mo><mn>2</mn></msup><mi>a</mi><mo>|</mo>"
+        << "<msup><mo>|</mo><mn>2</mn></msup><mi>a</mi><mo>|</mo>";
+    QTest::newRow("odd bars left alone")
+        << "<mi>a</mi><mo>|</mo><mi>b</mi><mo>|</mo><mi>c</mi><mo>|</mo>"
+        << "<mi>a</mi><mo>|</mo><mi>b</mi><mo>|</mo><mi>c</mi><mo>|</mo>";
+    QTest::newRow("relations stay") << "<mi>E</mi><mo>&#x2225;</mo><mi>B</mi><mo>&#x2225;</mo>"
+                                       "<mi>C</mi><mo>&#x22A5;</mo><mi>D</mi>"
+                                    << "<mi>E</mi><mo>&#x2225;</mo><mi>B</mi><mo>&#x2225;</mo>"
+                                       "<mi>C</mi><mo>&#x22A5;</mo><mi>D</mi>";
+    QTest::newRow("\\lvert")
+        << "<mo data-mjx-texclass=\"OPEN\" fence=\"false\" stretchy=\"false\">|</mo><mi>a</mi>"
+           "<mo data-mjx-texclass=\"CLOSE\" fence=\"false\" stretchy=\"false\">|</mo>"
+        << "<mo fence=\"true\" stretchy=\"false\" form=\"prefix\">|</mo><mi>a</mi>"
+           "<mo fence=\"true\" stretchy=\"false\" form=\"postfix\">|</mo>";
+    QTest::newRow("cases")
+        << "<mi>f</mi><mrow data-mjx-texclass=\"INNER\"><mo data-mjx-texclass=\"OPEN\">{</mo>"
+           "<mtable columnalign=\"left left\"><mtr><mtd><mn>0</mn></mtd></mtr></mtable>"
+           "<mo data-mjx-texclass=\"CLOSE\" fence=\"true\" stretchy=\"true\" symmetric=\"true\">"
+           "</mo></mrow>"
+        << "<mi>f</mi><mrow><mo fence=\"true\" form=\"prefix\" stretchy=\"true\">{</mo>"
+           "<mtable columnalign=\"left left\"><mtr><mtd><mn>0</mn></mtd></mtr></mtable>"
+           "<mo fence=\"true\" stretchy=\"true\" symmetric=\"true\" form=\"postfix\"></mo>"
+           "</mrow>";
+    QTest::newRow("\\perp as a script")
+        << "<msub><mi>F</mi><mrow data-mjx-texclass=\"ORD\"><mo>&#x22A5;</mo></mrow></msub>"
+           "<msub><mi>v</mi><mo>&#x2225;</mo></msub><msup><mo>&#x22A5;</mo><mn>2</mn></msup>"
+        << "<msub><mi>F</mi><mrow><mi>&#x22A5;</mi></mrow></msub>"
+           "<msub><mi>v</mi><mi>&#x2225;</mi></msub><msup><mi>&#x22A5;</mi><mn>2</mn></msup>";
+    QTest::newRow("\\hat") << "<mi>a</mi><mrow data-mjx-texclass=\"ORD\"><mover><mi>x</mi><mo "
+                              "stretchy=\"false\">^</mo>"
+                              "</mover></mrow>"
+                           << "<mi>a</mi><mrow><mover><mi>x</mi><mo stretchy=\"false\" "
+                              "accent=\"true\">&#x2C6;</mo></mover>"
+                              "</mrow>";
+    QTest::newRow("\\vec, \\tilde, \\dot, \\overline")
+        << "<mover><mi>v</mi><mo stretchy=\"false\">&#x2192;</mo></mover>"
+           "<mover><mi>f</mi><mo stretchy=\"false\">~</mo></mover>"
+           "<mover><mi>x</mi><mo>&#x2D9;</mo></mover>"
+           "<mover><mi>v</mi><mo accent=\"true\">&#x2015;</mo></mover>"
+        << "<mover><mi>v</mi><mo stretchy=\"false\" accent=\"true\">&#x2192;</mo></mover>"
+           "<mover><mi>f</mi><mo stretchy=\"false\" accent=\"true\">&#x2DC;</mo></mover>"
+           "<mover><mi>x</mi><mo accent=\"true\">&#x2D9;</mo></mover>"
+           "<mover><mi>v</mi><mo accent=\"true\">&#x2015;</mo></mover>";
+    // \overset{\to}{x}: MathJax says the arrow is no accent; a letter over a base is none.
+    QTest::newRow("overset stays") << "<mover><mi>x</mi><mo accent=\"false\">&#x2192;</mo></mover>"
+                                      "<mover><mo>=</mo><mi>^</mi></mover>"
+                                   << "<mover><mi>x</mi><mo accent=\"false\">&#x2192;</mo></mover>"
+                                      "<mover><mo>=</mo><mi>^</mi></mover>";
+    QTest::newRow(":=") << "<mi>x</mi><mo>:=</mo><mi>v</mi><mo>=:</mo><mo>::</mo><mo>:</mo>"
+                        << "<mi>x</mi><mo>&#x2254;</mo><mi>v</mi><mo>&#x2255;</mo>"
+                           "<mo>&#x2237;</mo><mo>:</mo>";
+    QTest::newRow("\\limsup")
+        << "<munder><mo data-mjx-texclass=\"OP\" movablelimits=\"true\">lim&#x2006;sup</mo>"
+           "<mi>n</mi></munder><mo>lim&#x2006;inf</mo>"
+        << "<munder><mi>limsup</mi><mi>n</mi></munder><mi>liminf</mi>";
+    QTest::newRow("numbered equation")
+        << "<mtable displaystyle=\"true\"><mlabeledtr><mtd id=\"mjx-eqn:1\"><mtext>(1)</mtext>"
+           "</mtd><mtd><mi>F</mi></mtd></mlabeledtr></mtable><mi>x</mi>"
+        << "<mtable displaystyle=\"true\"><mtr><mtd><mi>F</mi></mtd><mtd id=\"mjx-eqn:1\">"
+           "<mtext>(1)</mtext></mtd></mtr></mtable><mi>x</mi>";
+    QTest::newRow("attributes MathML 3 does not define")
+        << "<mpadded data-padding=\"1\" width=\"1em\"><mi mathvariant=\"normal\" "
+           "stretchy=\"true\">A</mi></mpadded><mtable frame=\"\" columnspacing=\"1em\" "
+           "data-frame-styles=\"\"><mtr><mtd columnalign=\"left\" rowspacing=\"1\"><mi>a</mi>"
+           "</mtd></mtr></mtable><mstyle scriptlevel=\"0\"><mspace width=\"0.167em\" "
+           "data-x=\"1\"></mspace></mstyle>"
+        << "<mpadded width=\"1em\"><mi mathvariant=\"normal\">A</mi></mpadded>"
+           "<mtable columnspacing=\"1em\"><mtr><mtd columnalign=\"left\"><mi>a</mi></mtd></mtr>"
+           "</mtable><mstyle scriptlevel=\"0\"><mspace width=\"0.167em\"></mspace></mstyle>";
+}
+
+void TestExportFormats::repairsForImporters() {
+    QFETCH(QString, mathjax);
+    QFETCH(QString, exported);
+    QCOMPARE(unindented(exportMathML(QStringLiteral("<math>%1</math>").arg(mathjax))),
+             QStringLiteral("<math><mrow>%1</mrow></math>").arg(exported));
+}
+
+void TestExportFormats::mathML3CheckFindsWhatIsWrong_data() {
+    QTest::addColumn<QString>("mathml");
+    QTest::addColumn<QStringList>("problems");
+    QTest::newRow("valid") << "<math xmlns=\"http://www.w3.org/1998/Math/MathML\" "
+                              "display=\"block\"><mrow><mfrac><mi>a</mi><mn>2</mn></mfrac>"
+                              "<mo fence=\"true\" form=\"prefix\">|</mo></mrow></math>"
+                           << QStringList();
+    QTest::newRow("MathJax's attribute")
+        << "<math><mpadded data-padding=\"1\"><mi>a</mi></mpadded></math>"
+        << QStringList{"<mpadded> has no attribute data-padding"};
+    QTest::newRow("empty frame") << "<math><mtable frame=\"\"></mtable></math>"
+                                 << QStringList{"<mtable frame> is empty",
+                                                "<mtable frame=\"\"> is no value of it"};
+    QTest::newRow("attribute of another element")
+        << "<math><mi accent=\"true\">a</mi></math>" << QStringList{"<mi> has no attribute accent"};
+    QTest::newRow("value") << "<math><mo form=\"pre\">(</mo></math>"
+                           << QStringList{"<mo form=\"pre\"> is no value of it"};
+    QTest::newRow("arguments") << "<math><mfrac><mi>a</mi><mi>b</mi><mi>c</mi></mfrac></math>"
+                               << QStringList{"<mfrac> has 3 arguments, not 2"};
+    QTest::newRow("element") << "<math><mfoo/></math>"
+                             << QStringList{"<mfoo> is no MathML 3 presentation element"};
+    QTest::newRow("text in a row")
+        << "<math><mrow>a</mrow></math>" << QStringList{"<mrow> holds text"};
+    QTest::newRow("not XML") << "<math><mi>a</math>"
+                             << QStringList{"not well-formed XML: Opening and ending tag "
+                                            "mismatch."};
+}
+
+void TestExportFormats::mathML3CheckFindsWhatIsWrong() {
+    QFETCH(QString, mathml);
+    QFETCH(QStringList, problems);
+    QCOMPARE(formulox::testing::mathML3Problems(mathml), problems);
 }
 
 void TestExportFormats::otherTextIsLeftAlone() {
