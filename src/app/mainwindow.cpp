@@ -5,6 +5,7 @@
 #include "app/contextmenukey.h"
 #include "app/fieldfocus.h"
 #include "app/placeholdercommands.h"
+#include "app/recoveryoffer.h"
 #include "app/statuslabel.h"
 #include "editor/expressionfield.h"
 #include "editor/slotwidgets.h"
@@ -13,6 +14,7 @@
 #include "layout/controlstyle.h"
 #include "layout/focusring.h"
 #include "layout/scrolledcontent.h"
+#include "library/draftkeeper.h"
 #include "menus/fieldcommands.h"
 #include "menus/formulas.h"
 #include "menus/internet.h"
@@ -165,6 +167,7 @@ void MainWindow::CreateControls() {
             [this](bool shown) { announcer_->announce(editor::announce::previewShown(shown)); });
     connect(preview_, &preview::PreviewPanel::zoomChanged, this,
             [this](double zoom) { announcer_->announce(editor::announce::previewZoom(zoom)); });
+    KeepDraft();
     // Shift+F10 and the Menu key open the context menu of the field or the preview.
     new ContextMenuKey(this);
 
@@ -214,6 +217,22 @@ void MainWindow::CreateField(QWidget* content) {
             &MainWindow::Outputfield_KeyUp);
     connect(outputfield_, &editor::ExpressionField::editedWithoutKeys, this,
             &MainWindow::Outputfield_EditedWithoutKeys);
+}
+
+void MainWindow::KeepDraft() {
+    draft_ = new library::DraftKeeper(library::DraftKeeper::defaultPath(),
+                                      library::DraftKeeper::kRestMs, this);
+    connect(outputfield_, &editor::ExpressionField::expressionChanged, draft_,
+            [this] { draft_->noteText(outputfield_->expression()); });
+    if (const std::optional<QString> leftOver = draft_->takeLeftOver()) {
+        new RecoveryOffer(
+            this, *leftOver,
+            [this](const QString& formula) {
+                PutFormula(formula);
+                announcer_->announce(editor::announce::draftRestored(formula));
+            },
+            [this](const QString& words) { announcer_->announce(words); });
+    }
 }
 
 void MainWindow::ShowFocusRings() {
@@ -330,6 +349,10 @@ void MainWindow::MainTextProcess(QStringView snippet) {
                            {outputfield_->selectionStart(), outputfield_->selectionLength()}));
 }
 
+void MainWindow::PutFormula(const QString& formula) {
+    Mirror(session_.insert(formula, {0, outputfield_->expression().size()}));
+}
+
 bool MainWindow::CopyAllowed(const QString& text) {
     if (!editor::containsPlaceholder(text))
         return true;
@@ -432,6 +455,7 @@ void MainWindow::Outputfield_EditedWithoutKeys() {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     event->accept();
+    draft_->finish();
     QCoreApplication::exit(0);
 }
 

@@ -28,6 +28,8 @@
 //     field, and inserts the one chosen through the session, as a palette button does;
 //   - search::SymbolFinder finds a palette button or a formula by name (Ctrl+K) and reports
 //     it; the window presses the button or runs the menu item's command;
+//   - library::DraftKeeper keeps the expression on the disk while the user works, and
+//     RecoveryOffer offers what a session that did not end normally left;
 //   - the menu bar reports each chosen item by name; the window routes it to the command bound
 //     under that name (menus::CommandRouter), the Edit menu's text commands included
 //     (menus/fieldcommands.h).
@@ -53,6 +55,9 @@ class MainMenuBar;
 }
 namespace layout {
 class Anchors;
+}
+namespace library {
+class DraftKeeper;
 }
 namespace palette {
 class PalettePanel;
@@ -85,6 +90,7 @@ public:
     preview::FormulaExport* formulaExport() const { return export_; }
     PlaceholderCommands* placeholderCommands() const { return placeholders_; }
     CommandCompletion* commandCompletion() const { return completion_; }
+    library::DraftKeeper* draftKeeper() const { return draft_; }
     // Any control by its name.
     template <typename T = QWidget> T* control(const QString& name) const {
         return findChild<T*>(name);
@@ -97,6 +103,8 @@ public:
     // Puts `snippet` in place of the selection (or at the caret), records the result and
     // leaves the caret at the end of the text.
     void MainTextProcess(QStringView snippet);
+    // Puts `formula` in place of the whole text as one history entry, which Undo takes back.
+    void PutFormula(const QString& formula);
     // Copies the expression to the clipboard unless it still holds a placeholder mark.
     void CopyMethod();
     // The placeholder test of CopyMethod, shared by every copy: shows why and returns false
@@ -125,6 +133,8 @@ private:
     // (layout/focusring.h); the strip draws its buttons' own ring on its blue.
     void ShowFocusRings();
     void AddMenuHandlers(menus::MainMenuBar* bar);
+    // Keeps the expression's draft and offers the one a session that died left.
+    void KeepDraft();
     // Shows what a command of the session returned.
     void Mirror(const editor::Shown& shown);
     // Shows and announces the copy confirmation.
@@ -157,6 +167,7 @@ private:
     preview::FormulaExport* export_ = nullptr;
     PlaceholderCommands* placeholders_ = nullptr;
     CommandCompletion* completion_ = nullptr;
+    library::DraftKeeper* draft_ = nullptr;
 };
 
 } // namespace formulox

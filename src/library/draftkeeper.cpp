@@ -1,0 +1,87 @@
+#include "library/draftkeeper.h"
+
+#include "preview/filewriter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace formulox::library {
+
+QString DraftKeeper::defaultPath() {
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+        .filePath(QStringLiteral("draft.tex"));
+}
+
+DraftKeeper::DraftKeeper(QString path, int restMs, QObject* parent)
+    : QObject(parent), path_(std::move(path)) {
+    QDir().mkpath(QFileInfo(path_).absolutePath());
+    auto lock = std::make_unique<QLockFile>(path_ + QStringLiteral(".lock"));
+    // A lock left by a session that died is stale and taken over at once.
+    if (lock->tryLock(0))
+        lock_ = std::move(lock);
+    rest_.setSingleShot(true);
+    rest_.setInterval(restMs);
+    connect(&rest_, &QTimer::timeout, this, &DraftKeeper::write);
+    // One write after the other, in the order of the changes.
+    writer_.setMaxThreadCount(1);
+}
+
+DraftKeeper::~DraftKeeper() {
+    finish();
+}
+
+std::optional<QString> DraftKeeper::takeLeftOver() {
+    if (!lock_ || finished_)
+        return std::nullopt;
+    QFile file(path_);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QString text = QString::fromUtf8(file.readAll());
+    file.close();
+    if (text.trimmed().isEmpty())
+        return std::nullopt;
+    return text;
+}
+
+void DraftKeeper::noteText(const QString& text) {
+    if (!lock_ || finished_)
+        return;
+    text_ = text;
+    rest_.start();
+}
+
+void DraftKeeper::write() {
+    const QString path = path_;
+    const QString text = text_;
+    writer_.start([this, path, text] {
+        if (text.trimmed().isEmpty()) {
+            QFile::remove(path);
+            return;
+        }
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        const QString problem = preview::writeFileSafely(path, text.toUtf8());
+        if (!problem.isEmpty())
+            emit writeFailed(problem);
+    });
+}
+
+void DraftKeeper::finish() {
+    if (finished_)
+        return;
+    finished_ = true;
+    rest_.stop();
+    writer_.waitForDone();
+    if (lock_) {
+        QFile::remove(path_);
+        lock_->unlock();
+        lock_.reset();
+    }
+}
+
+bool DraftKeeper::waitForWrites(int timeoutMs) {
+    return writer_.waitForDone(timeoutMs);
+}
+
+} // namespace formulox::library
