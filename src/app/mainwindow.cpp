@@ -15,6 +15,8 @@
 #include "layout/focusring.h"
 #include "layout/scrolledcontent.h"
 #include "library/draftkeeper.h"
+#include "library/formulalibrary.h"
+#include "library/librarywindow.h"
 #include "menus/fieldcommands.h"
 #include "menus/formulas.h"
 #include "menus/internet.h"
@@ -28,6 +30,7 @@
 #include "search/symbolfinder.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -167,6 +170,7 @@ void MainWindow::CreateControls() {
             [this](bool shown) { announcer_->announce(editor::announce::previewShown(shown)); });
     connect(preview_, &preview::PreviewPanel::zoomChanged, this,
             [this](double zoom) { announcer_->announce(editor::announce::previewZoom(zoom)); });
+    KeepFormulas();
     KeepDraft();
     // Shift+F10 and the Menu key open the context menu of the field or the preview.
     new ContextMenuKey(this);
@@ -217,6 +221,47 @@ void MainWindow::CreateField(QWidget* content) {
             &MainWindow::Outputfield_KeyUp);
     connect(outputfield_, &editor::ExpressionField::editedWithoutKeys, this,
             &MainWindow::Outputfield_EditedWithoutKeys);
+}
+
+void MainWindow::KeepFormulas() {
+    // Opened when first needed: a formula kept, or the window shown.
+    library_ = new library::FormulaLibrary(library::FormulaLibrary::defaultPath(), this);
+    connect(export_, &preview::FormulaExport::handedOver, library_,
+            &library::FormulaLibrary::record);
+    connect(library_, &library::FormulaLibrary::problem, this, [this](const QString& words) {
+        announcer_->announce(words);
+        auto* box = new QMessageBox(QMessageBox::Warning, tr("Formula Library"), words,
+                                    QMessageBox::Ok, this);
+        box->setObjectName(QStringLiteral("LibraryProblem"));
+        box->setWindowModality(Qt::NonModal);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->show();
+    });
+    libraryAction_ = new QAction(tr("Formula &Library…"), this);
+    libraryAction_->setObjectName(QStringLiteral("libraryAction"));
+    libraryAction_->setShortcut(QKeySequence(tr("Ctrl+Shift+L")));
+    // Also while the focus is in the expression field.
+    libraryAction_->setShortcutContext(Qt::WindowShortcut);
+    libraryAction_->setShortcutVisibleInContextMenu(true);
+    addAction(libraryAction_);
+    outputfield_->addContextAction(libraryAction_);
+    connect(libraryAction_, &QAction::triggered, this, &MainWindow::ShowLibrary_Action);
+}
+
+void MainWindow::ShowLibrary_Action() {
+    if (!libraryWindow_) {
+        libraryWindow_ = new library::LibraryWindow(library_, this);
+        connect(libraryWindow_, &library::LibraryWindow::chosen, this,
+                [this](const QString& formula) {
+                    PutFormula(formula);
+                    activateWindow();
+                    outputfield_->setFocus();
+                    announcer_->announce(editor::announce::inserted(editor::spokenLatex(formula)));
+                });
+    }
+    libraryWindow_->show();
+    libraryWindow_->raise();
+    libraryWindow_->activateWindow();
 }
 
 void MainWindow::KeepDraft() {
@@ -366,6 +411,7 @@ void MainWindow::CopyMethod() {
         return;
     ShowCopied(editor::announce::CopiedAs::LaTeX);
     QGuiApplication::clipboard()->setText(text);
+    library_->record(text, library::Departure::LaTeX);
 }
 
 void MainWindow::ShowCopied(editor::announce::CopiedAs what) {
@@ -436,6 +482,7 @@ bool MainWindow::SetFormula_Action(QStringView formula) {
     // A formula command never shows the confirmation, even when the text stays the same.
     copiedLabel_->hide();
     QGuiApplication::clipboard()->setText(text);
+    library_->record(text, library::Departure::LaTeX);
     announcer_->announce(editor::announce::formulaCopied(text));
     return true;
 }

@@ -28,6 +28,9 @@
 //     field, and inserts the one chosen through the session, as a palette button does;
 //   - search::SymbolFinder finds a palette button or a formula by name (Ctrl+K) and reports
 //     it; the window presses the button or runs the menu item's command;
+//   - library::FormulaLibrary keeps every formula that leaves Formulox (the copy here, the
+//     exports of preview::FormulaExport); library::LibraryWindow (Ctrl+Shift+L, and the field's
+//     context menu) finds one again and hands it back;
 //   - library::DraftKeeper keeps the expression on the disk while the user works, and
 //     RecoveryOffer offers what a session that did not end normally left;
 //   - the menu bar reports each chosen item by name; the window routes it to the command bound
@@ -58,7 +61,9 @@ class Anchors;
 }
 namespace library {
 class DraftKeeper;
-}
+class FormulaLibrary;
+class LibraryWindow;
+} // namespace library
 namespace palette {
 class PalettePanel;
 }
@@ -91,6 +96,10 @@ public:
     PlaceholderCommands* placeholderCommands() const { return placeholders_; }
     CommandCompletion* commandCompletion() const { return completion_; }
     library::DraftKeeper* draftKeeper() const { return draft_; }
+    library::FormulaLibrary* formulaLibrary() const { return library_; }
+    // The library window, once it was opened.
+    library::LibraryWindow* libraryWindow() const { return libraryWindow_; }
+    QAction* libraryAction() const { return libraryAction_; }
     // Any control by its name.
     template <typename T = QWidget> T* control(const QString& name) const {
         return findChild<T*>(name);
@@ -135,6 +144,8 @@ private:
     void AddMenuHandlers(menus::MainMenuBar* bar);
     // Keeps the expression's draft and offers the one a session that died left.
     void KeepDraft();
+    // Keeps the formulas that leave Formulox and offers the library window.
+    void KeepFormulas();
     // Shows what a command of the session returned.
     void Mirror(const editor::Shown& shown);
     // Shows and announces the copy confirmation.
@@ -148,6 +159,7 @@ private:
     bool EmailSupport_Action();
     bool OpenWebsite_Action();
     bool ShowAbout_Action();
+    void ShowLibrary_Action();
     // Puts `formula` in place of the whole text and on the clipboard; records no history.
     bool SetFormula_Action(QStringView formula);
 
@@ -168,6 +180,9 @@ private:
     PlaceholderCommands* placeholders_ = nullptr;
     CommandCompletion* completion_ = nullptr;
     library::DraftKeeper* draft_ = nullptr;
+    library::FormulaLibrary* library_ = nullptr;
+    library::LibraryWindow* libraryWindow_ = nullptr;
+    QAction* libraryAction_ = nullptr;
 };
 
 } // namespace formulox

@@ -14,6 +14,8 @@
 // user is told once, in the words of `Opened::problem`.
 #pragma once
 
+#include "library/departure.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QSqlDatabase>
@@ -22,12 +24,6 @@
 #include <optional>
 
 namespace formulox::library {
-
-// How a formula left Formulox.
-enum class Departure { LaTeX, MathML, Image, Drag, File };
-// Its name in the database, and back; nullopt for a name no Formulox wrote.
-QStringView departureName(Departure how);
-std::optional<Departure> departureNamed(QStringView name);
 
 struct Entry {
     qint64 id = 0;

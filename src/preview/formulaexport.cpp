@@ -256,6 +256,7 @@ void FormulaExport::finish(const QString& svg, const QString& mathml) {
         data->setText(exported);
         data->setData(kMathMLType, exported.toUtf8());
         QGuiApplication::clipboard()->setMimeData(data);
+        emit handedOver(job.text, library::Departure::MathML);
         confirm(job.text, editor::announce::CopiedAs::MathML);
         break;
     }
@@ -266,11 +267,12 @@ void FormulaExport::finish(const QString& svg, const QString& mathml) {
                 return;
             }
             QGuiApplication::clipboard()->setMimeData(mimeDataOf(picture));
+            emit handedOver(text, library::Departure::Image);
             confirm(text, editor::announce::CopiedAs::Image);
         });
         break;
     case Target::File:
-        save(svg);
+        save(svg, job.text);
         break;
     }
     sendNextJob();
@@ -289,7 +291,7 @@ void FormulaExport::confirm(const QString& text, editor::announce::CopiedAs what
         emit copied(what);
 }
 
-void FormulaExport::save(const QString& svg) {
+void FormulaExport::save(const QString& svg, const QString& text) {
     QString filter;
     const QString dir = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
     QString name = askSaveName_(field_->window(), dir + QStringLiteral("/formula.png"),
@@ -312,7 +314,7 @@ void FormulaExport::save(const QString& svg) {
                                 "ending in .png or .svg"));
         return;
     }
-    draw(svg, format, [this, name, format](const Picture& picture) {
+    draw(svg, format, [this, name, format, text](const Picture& picture) {
         const QByteArray& data = format == ImageFormat::Svg ? picture.svg : picture.png;
         if (data.isEmpty()) {
             QMessageBox::warning(field_->window(), QString(), picture.problem);
@@ -322,7 +324,9 @@ void FormulaExport::save(const QString& svg) {
         if (!problem.isEmpty()) {
             QMessageBox::warning(field_->window(), QString(),
                                  tr("The image could not be saved as %1: %2").arg(name, problem));
+            return;
         }
+        emit handedOver(text, library::Departure::File);
     });
 }
 
@@ -389,6 +393,7 @@ void FormulaExport::startDrag() {
     dragWanted_ = false;
     if (dragPicture_->png.isEmpty())
         return;
+    emit handedOver(field_->expression(), library::Departure::Drag);
     startDrag_(view_, mimeDataOf(*dragPicture_));
 }
 

@@ -13,6 +13,7 @@
 #pragma once
 
 #include "editor/spoken.h"
+#include "library/departure.h"
 #include "preview/helperlocation.h"
 #include "preview/imageexport.h"
 #include "preview/previewpanel.h"
@@ -71,6 +72,8 @@ public:
 signals:
     // A copy went onto the clipboard, as `what`, while the field still holds the text copied.
     void copied(editor::announce::CopiedAs what);
+    // The formula `latex` left Formulox as `how`: copied, saved as a file or dragged out.
+    void handedOver(const QString& latex, library::Departure how);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -88,7 +91,7 @@ private:
     void finish(const QString& svg, const QString& mathml);
     void refuse(const QString& message);
     void confirm(const QString& text, editor::announce::CopiedAs what);
-    void save(const QString& svg);
+    void save(const QString& svg, const QString& text);
     bool mayDrag() const;
     // Starts drawing the shown formula for a drag, when it has not been drawn yet.
     void prepareDrag();

@@ -1,0 +1,71 @@
+// The library window (Ctrl+Shift+L): the formulas kept, starred first, then the newest, found
+// as the user types a piece of their LaTeX, or only the starred ones.
+//
+// Enter or a double-click puts the current formula into the expression field (through
+// `chosen`); Ctrl+D stars or unstars it; Ctrl+C copies it again; Delete deletes it and Ctrl+Z
+// (Undo Delete) brings it back. "Keep formulas I copy" is the user's setting, and Empty
+// Library deletes every formula after asking. Down in the search field goes to the list. Each
+// command is announced through the window's notice; each row is named in words.
+#pragma once
+
+#include "library/formulastore.h"
+
+#include <QWidget>
+#include <optional>
+
+class QCheckBox;
+class QLineEdit;
+class QListView;
+class QPushButton;
+
+namespace formulox {
+class StatusLabel;
+namespace library {
+
+class FormulaLibrary;
+class LibraryModel;
+
+class LibraryWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit LibraryWindow(FormulaLibrary* library, QWidget* parent = nullptr);
+
+    QLineEdit* searchField() const { return search_; }
+    QCheckBox* starredOnly() const { return starredOnly_; }
+    QCheckBox* keepFormulas() const { return keep_; }
+    QListView* list() const { return list_; }
+    LibraryModel* model() const { return model_; }
+    StatusLabel* announcer() const { return announcer_; }
+    // Reads the library again, keeping the current formula current where it is still shown.
+    void refresh();
+
+signals:
+    // The user chose `latex` to go into the expression field.
+    void chosen(const QString& latex);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    std::optional<Entry> current() const;
+    void insertCurrent();
+    void starCurrent();
+    void copyCurrent();
+    void deleteCurrent();
+    void undoDelete();
+    void emptyLibrary();
+
+    FormulaLibrary* library_;
+    LibraryModel* model_;
+    QLineEdit* search_;
+    QCheckBox* starredOnly_;
+    QCheckBox* keep_;
+    QListView* list_;
+    QPushButton* undoButton_ = nullptr;
+    StatusLabel* announcer_;
+    std::optional<Entry> deleted_;
+};
+
+} // namespace library
+} // namespace formulox
