@@ -64,4 +64,8 @@ QT_QPA_PLATFORM=offscreen "$bench/bench_keystrokes" >"$results/keystrokes.json"
 echo "hostile formulas" >&2
 QT_QPA_PLATFORM=offscreen "$bench/bench_faults" >"$results/faults.json"
 
+echo "formula library" >&2
+QT_QPA_PLATFORM=offscreen "$bench/bench_library" --benchmark_repetitions=3 \
+    --benchmark_format=json >"$results/library.json"
+
 /usr/bin/python3 "$root/bench/report.py" "$results" | tee "$root/docs/PERFORMANCE.md"

@@ -1,11 +1,13 @@
 #include "library/formulastore.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 #include <QVariant>
 #include <atomic>
 #include <vector>
@@ -53,6 +55,9 @@ const std::vector<std::vector<const char*>> kMigrations = {
     {"CREATE TABLE thumbnails (latex TEXT PRIMARY KEY, png BLOB NOT NULL)"},
 };
 static_assert(kSchemaVersion == 3, "one migration step per version");
+
+// How many of the newest formulas a search reads in order before it asks the index.
+constexpr int kNewestScanned = 4000;
 
 const QString kColumns =
     QStringLiteral("SELECT id, latex, last_used, uses, how, starred FROM formulas");
@@ -212,19 +217,16 @@ Opened FormulaStore::open(const QString& path) {
         if (info.exists() && !info.isReadable())
             return Unusable{u"unreadable", QObject::tr("the file cannot be read")};
         if (connect(path, false)) {
+            // Opening waits for another process making or migrating the same file (in WAL
+            // mode nothing else holds a reader up); then the connection's own time-out.
+            exec(QStringLiteral("PRAGMA busy_timeout=%1").arg(kMigrationBusyTimeoutMs));
             const int version = schemaVersion();
             if (version > kSchemaVersion) {
                 close();
                 return Unusable{u"newer", QObject::tr("it was written by a newer Formulox")};
             }
-            // A file being made or brought forward waits for another process doing the same,
-            // once per version of Formulox; a file of this version is only read here.
-            const bool changes = version >= 0 && version < kSchemaVersion;
-            if (changes)
-                exec(QStringLiteral("PRAGMA busy_timeout=%1").arg(kMigrationBusyTimeoutMs));
             const bool ready = version >= 0 && configure() && migrate();
-            if (changes)
-                exec(QStringLiteral("PRAGMA busy_timeout=%1").arg(busyTimeoutMs_));
+            exec(QStringLiteral("PRAGMA busy_timeout=%1").arg(busyTimeoutMs_));
             if (ready)
                 return std::nullopt;
         }
@@ -242,6 +244,14 @@ Opened FormulaStore::open(const QString& path) {
 
     Opened opened;
     std::optional<Unusable> why = tryFile();
+    // Another process making the same file can hold it for a moment in ways no busy time-out
+    // covers (changing its journal mode); it is tried again until that process is done.
+    const QDeadlineTimer deadline(kMigrationBusyTimeoutMs);
+    while (why && (lastErrorCode_ == kBusy || lastErrorCode_ == kLocked) &&
+           !deadline.hasExpired()) {
+        QThread::msleep(5);
+        why = tryFile();
+    }
     if (!why) {
         opened.ok = true;
         opened.location = path;
@@ -417,47 +427,76 @@ bool FormulaStore::clear() {
 }
 
 QList<Entry> FormulaStore::find(QStringView query, Filter filter, int limit) const {
-    QStringList conditions;
+    // Each piece is looked for anywhere in the LaTeX, the same way by both plans below.
+    QStringList pieces;
+    QVariantList patterns;
     QStringList matched;
-    QVariantList values;
     for (QStringView piece : query.split(u' ', Qt::SkipEmptyParts)) {
         piece = piece.trimmed();
         if (piece.isEmpty())
             continue;
-        // The trigram index holds pieces of three characters; shorter ones are scanned for.
-        if (piece.size() >= 3) {
+        pieces << QStringLiteral("latex LIKE ? ESCAPE '\\'");
+        patterns << likePattern(piece);
+        // The trigram index holds pieces of three characters or more.
+        if (piece.size() >= 3)
             matched << ftsString(piece);
-        } else {
-            conditions << QStringLiteral("latex LIKE ? ESCAPE '\\'");
-            values << likePattern(piece);
-        }
     }
+    const QString starred = filter == Filter::Starred ? QStringLiteral("starred = 1") : QString();
+    const QString order = QStringLiteral(" ORDER BY starred DESC, last_used DESC, id DESC");
+
+    const auto run = [this](const QString& sql, const QVariantList& values, QList<Entry>& found) {
+        QSqlQuery select(QSqlDatabase::database(connectionName_, false));
+        select.setForwardOnly(true);
+        select.prepare(sql);
+        for (const QVariant& value : values)
+            select.addBindValue(value);
+        if (!select.exec()) {
+            lastErrorCode_ = select.lastError().nativeErrorCode().toInt();
+            lastError_ = select.lastError().text();
+            return;
+        }
+        while (select.next())
+            found << entryOf(select);
+    };
+    const auto where = [](const QStringList& conditions) {
+        return conditions.isEmpty()
+                   ? QString()
+                   : QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    };
+
+    // First the newest formulas, in order: a piece found often fills the rows from there
+    // without reading the index of every formula that holds it.
+    QList<Entry> found;
+    {
+        QStringList conditions = pieces;
+        QVariantList values = patterns;
+        const QString newest = kColumns +
+                               where(starred.isEmpty() ? QStringList() : QStringList{starred}) +
+                               order + QStringLiteral(" LIMIT ?");
+        values.prepend(kNewestScanned);
+        values << limit;
+        run(QStringLiteral("SELECT * FROM (") + newest + u')' + where(conditions) + order +
+                QStringLiteral(" LIMIT ?"),
+            values, found);
+    }
+    if (found.size() >= limit)
+        return found;
+    // A rare piece: the formulas the index finds, then in order.
+    found.clear();
+    QStringList conditions = pieces;
+    QVariantList values = patterns;
     if (!matched.isEmpty()) {
         conditions.prepend(
             QStringLiteral("id IN (SELECT rowid FROM formulas_text WHERE formulas_text MATCH ?)"));
         values.prepend(matched.join(QStringLiteral(" AND ")));
     }
-    if (filter == Filter::Starred)
-        conditions << QStringLiteral("starred = 1");
-    QString sql = kColumns;
-    if (!conditions.isEmpty())
-        sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
-    sql += QStringLiteral(" ORDER BY starred DESC, last_used DESC, id DESC LIMIT ?");
+    if (!starred.isEmpty())
+        conditions << starred;
     values << limit;
-
-    QSqlQuery select(QSqlDatabase::database(connectionName_, false));
-    select.setForwardOnly(true);
-    select.prepare(sql);
-    for (const QVariant& value : values)
-        select.addBindValue(value);
-    QList<Entry> found;
-    if (!select.exec()) {
-        lastErrorCode_ = select.lastError().nativeErrorCode().toInt();
-        lastError_ = select.lastError().text();
-        return found;
-    }
-    while (select.next())
-        found << entryOf(select);
+    // Without the index, every formula is read once in the table's order and the few found
+    // sorted, rather than each looked up from the order's index.
+    const QString from = matched.isEmpty() ? kColumns + QStringLiteral(" NOT INDEXED") : kColumns;
+    run(from + where(conditions) + order + QStringLiteral(" LIMIT ?"), values, found);
     return found;
 }
 
