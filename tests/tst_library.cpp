@@ -99,6 +99,8 @@ private slots:
     void search_data();
     void search();
     void starFilterAndOrder();
+    void searchReachesTheOldest_data();
+    void searchReachesTheOldest();
     void deleteAndUndo();
     void emptyLibrary();
     void thumbnails();
@@ -112,6 +114,15 @@ private slots:
     void failedWritesAreTold();
     void killedDuringBurst();
     void twoProcessesWriteAtOnce();
+    void cleanupTestCase() { many_.reset(); }
+
+private:
+    // A library of more formulas than a search reads in order before it asks the index.
+    struct Many {
+        Scratch scratch;
+        FormulaStore store;
+    };
+    std::unique_ptr<Many> many_;
 };
 
 void TestLibrary::initTestCase() {
@@ -249,6 +260,38 @@ void TestLibrary::starFilterAndOrder() {
     QVERIFY(store.setStarred(middle, false));
     QCOMPARE(texts(store.find(u"", Filter::Starred)), QStringList{"\\frac{a}{b}"});
     QCOMPARE(store.find(u"", Filter::All, 2).size(), 2);
+}
+
+void TestLibrary::searchReachesTheOldest_data() {
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("the oldest, by the index")
+        << QStringLiteral("\\omega") << 10 << QStringList{"\\omega"};
+    QTest::newRow("the oldest, by a short piece")
+        << QStringLiteral("\\o") << 10 << QStringList{"\\omega"};
+    QTest::newRow("the newest of many")
+        << QStringLiteral("alpha") << 3
+        << QStringList{"\\alpha_{4999}", "\\alpha_{4998}", "\\alpha_{4997}"};
+    QTest::newRow("the newest of many, short")
+        << QStringLiteral("9}") << 2 << QStringList{"\\alpha_{4999}", "\\alpha_{4989}"};
+    QTest::newRow("the oldest of many") << QStringLiteral("{0}") << 5 << QStringList{"\\alpha_{0}"};
+}
+
+void TestLibrary::searchReachesTheOldest() {
+    QFETCH(QString, query);
+    QFETCH(int, limit);
+    QFETCH(QStringList, expected);
+    // Made once for every row.
+    if (!many_) {
+        many_ = std::make_unique<Many>();
+        QVERIFY(many_->store.open(many_->scratch.path()).ok);
+        QVERIFY(many_->store.add(QStringLiteral("\\omega"), Departure::LaTeX, 1));
+        for (int i = 0; i < 5000; ++i)
+            QVERIFY(
+                many_->store.add(QStringLiteral("\\alpha_{%1}").arg(i), Departure::LaTeX, 10 + i));
+    }
+    QCOMPARE(texts(many_->store.find(query, Filter::All, limit)), expected);
 }
 
 void TestLibrary::deleteAndUndo() {
