@@ -99,6 +99,8 @@ void TestRecovery::answers() {
     QCOMPARE(window->Announcer()->spoken(), announced);
     if (shown.isEmpty()) {
         QCOMPARE(window->LastExpression(), QList<QString>{QString()});
+        // Discarded, it is not offered again, even should this session die.
+        QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(DraftKeeper::defaultPath()), kPatienceMs);
         return;
     }
     // One history entry: Undo empties the field, Redo brings the formula back.

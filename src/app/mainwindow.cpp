@@ -230,12 +230,7 @@ void MainWindow::KeepFormulas() {
             &library::FormulaLibrary::record);
     connect(library_, &library::FormulaLibrary::problem, this, [this](const QString& words) {
         announcer_->announce(words);
-        auto* box = new QMessageBox(QMessageBox::Warning, tr("Formula Library"), words,
-                                    QMessageBox::Ok, this);
-        box->setObjectName(QStringLiteral("LibraryProblem"));
-        box->setWindowModality(Qt::NonModal);
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->show();
+        library::LibraryWindow::showProblem(this, words);
     });
     libraryAction_ = new QAction(tr("Formula &Library…"), this);
     libraryAction_->setObjectName(QStringLiteral("libraryAction"));
@@ -276,6 +271,8 @@ void MainWindow::KeepDraft() {
                 PutFormula(formula);
                 announcer_->announce(editor::announce::draftRestored(formula));
             },
+            // The draft left becomes this session's: what the field holds, or none.
+            [this] { draft_->noteText(outputfield_->expression()); },
             [this](const QString& words) { announcer_->announce(words); });
     }
 }

@@ -10,7 +10,8 @@
 
 namespace formulox {
 
-RecoveryOffer::RecoveryOffer(QWidget* window, QString formula, Restore restore, Announce announce)
+RecoveryOffer::RecoveryOffer(QWidget* window, QString formula, Restore restore, Discard discard,
+                             Announce announce)
     : QObject(window), box_(new QMessageBox(window)) {
     box_->setObjectName(QStringLiteral("RecoveryOffer"));
     box_->setIcon(QMessageBox::Question);
@@ -35,6 +36,7 @@ RecoveryOffer::RecoveryOffer(QWidget* window, QString formula, Restore restore, 
     box_->setAttribute(Qt::WA_DeleteOnClose);
     connect(restoreButton, &QPushButton::clicked, this,
             [restore = std::move(restore), formula] { restore(formula); });
+    connect(discardButton, &QPushButton::clicked, this, std::move(discard));
     connect(box_, &QObject::destroyed, this, &QObject::deleteLater);
     QTimer::singleShot(0, box_, [box = box_, announce = std::move(announce), formula] {
         box->show();

@@ -29,6 +29,9 @@ class LibraryWindow : public QWidget {
     Q_OBJECT
 public:
     explicit LibraryWindow(FormulaLibrary* library, QWidget* parent = nullptr);
+    // Shows a problem of the library (FormulaLibrary::problem) beside `window`, which stays
+    // usable meanwhile.
+    static void showProblem(QWidget* window, const QString& words);
 
     QLineEdit* searchField() const { return search_; }
     QCheckBox* starredOnly() const { return starredOnly_; }
