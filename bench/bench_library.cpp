@@ -5,6 +5,7 @@
 #include "library/formulastore.h"
 #include "library/librarymodel.h"
 #include "library/librarywindow.h"
+#include "preview/previewpanel.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -82,7 +83,7 @@ void BM_OpenToFirstRows(benchmark::State& state) {
     const QString path = library().path;
     for (auto _ : state) {
         FormulaLibrary formulas(path);
-        LibraryWindow window(&formulas);
+        LibraryWindow window(&formulas, formulox::preview::PreviewPanel::defaultLocation());
         window.show();
         benchmark::DoNotOptimize(window.model()->rowCount());
         state.PauseTiming();

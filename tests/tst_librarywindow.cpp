@@ -5,6 +5,7 @@
 #include "library/formulalibrary.h"
 #include "library/librarymodel.h"
 #include "library/librarywindow.h"
+#include "library/thumbnails.h"
 #include "windowfixture.h"
 
 #include <QAccessible>
@@ -84,6 +85,8 @@ private slots:
     void copyAgain();
     void keepSettingOff();
     void rowsAreNamedInWords();
+    void rowsShowPictures();
+    void withoutTheHelperRowsShowTheirLatex();
 };
 
 void TestLibraryWindow::init() {
@@ -269,6 +272,44 @@ void TestLibraryWindow::rowsAreNamedInWords() {
             names << list->child(i)->text(QAccessible::Name);
     }
     QCOMPARE(names, (QStringList{"x squared, starred", "a over b, used 2 times"}));
+}
+
+void TestLibraryWindow::rowsShowPictures() {
+    const auto window = testing::openWindow();
+    const QString good = QStringLiteral("\\frac{a}{b}");
+    const QString bad = QStringLiteral("\\frac{");
+    LibraryWindow* libraryWindow = openLibrary(*window, {bad, good});
+    QCOMPARE(shownRows(*libraryWindow), (QStringList{good, bad}));
+    // Drawn as the rows are shown, and kept in the library.
+    FormulaLibrary* library = window->formulaLibrary();
+    QTRY_VERIFY_WITH_TIMEOUT(library->flush(0) && !library->thumbnail(good).isEmpty(), 30000);
+    const QImage picture = QImage::fromData(library->thumbnail(good), "PNG");
+    QVERIFY(!picture.isNull());
+    QVERIFY2(picture.height() > 10 && picture.height() <= 80,
+             qPrintable(QString::number(picture.height())));
+    QVERIFY(!libraryWindow->thumbnails()->picture(good).isNull());
+    // A formula that does not typeset has none; its row keeps its LaTeX.
+    QTRY_COMPARE_WITH_TIMEOUT(libraryWindow->thumbnails()->waiting(), 0, 30000);
+    QVERIFY(library->flush(kPatienceMs));
+    QCOMPARE(library->thumbnail(bad), QByteArray());
+    QVERIFY(libraryWindow->thumbnails()->picture(bad).isNull());
+    QCOMPARE(shownRows(*libraryWindow), (QStringList{good, bad}));
+    // Typeset once: the next session's pictures come from the library, without the helper.
+    library::Thumbnails again(library, preview::HelperLocation{});
+    QVERIFY(!again.picture(good).isNull());
+    QCOMPARE(again.waiting(), 0);
+}
+
+void TestLibraryWindow::withoutTheHelperRowsShowTheirLatex() {
+    const auto window = testing::openWindow();
+    FormulaLibrary* library = window->formulaLibrary();
+    library->record(QStringLiteral("x^{3}"), library::Departure::LaTeX);
+    QVERIFY(library->flush(kPatienceMs));
+    library::Thumbnails thumbnails(library, preview::HelperLocation{});
+    QVERIFY(thumbnails.picture(QStringLiteral("x^{3}")).isNull());
+    QCOMPARE(thumbnails.waiting(), 0);
+    QVERIFY(library->flush(kPatienceMs));
+    QCOMPARE(library->thumbnail(QStringLiteral("x^{3}")), QByteArray());
 }
 
 QTEST_MAIN(TestLibraryWindow)

@@ -245,7 +245,8 @@ void MainWindow::KeepFormulas() {
 
 void MainWindow::ShowLibrary_Action() {
     if (!libraryWindow_) {
-        libraryWindow_ = new library::LibraryWindow(library_, this);
+        libraryWindow_ =
+            new library::LibraryWindow(library_, preview::PreviewPanel::defaultLocation(), this);
         connect(libraryWindow_, &library::LibraryWindow::chosen, this,
                 [this](const QString& formula) {
                     PutFormula(formula);

@@ -4,6 +4,7 @@
 #include "editor/spoken.h"
 #include "library/formulalibrary.h"
 #include "library/librarymodel.h"
+#include "library/thumbnails.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -16,6 +17,7 @@
 #include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 namespace formulox::library {
@@ -24,13 +26,43 @@ namespace {
 // At most this many formulas are shown; a search narrows them down.
 constexpr int kShownRows = 500;
 
+// Where a row shows its formula's picture, before the LaTeX: a picture is made smaller to fit.
+constexpr QSize kPictureBox(240, Thumbnails::kMaxHeight / 2);
+
+// Draws each row with its formula's picture, asking for the picture as the row is drawn.
+class PictureDelegate : public QStyledItemDelegate {
+public:
+    PictureDelegate(Thumbnails* thumbnails, QObject* parent)
+        : QStyledItemDelegate(parent), thumbnails_(thumbnails) {}
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return QStyledItemDelegate::sizeHint(option, index)
+            .expandedTo(QSize(0, kPictureBox.height() + 6));
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->features |= QStyleOptionViewItem::HasDecoration;
+        option->decorationSize = kPictureBox;
+        const QImage picture = thumbnails_->picture(index.data(LibraryModel::LatexRole).toString());
+        if (!picture.isNull())
+            option->icon = QIcon(QPixmap::fromImage(picture));
+    }
+
+private:
+    Thumbnails* thumbnails_;
+};
+
 } // namespace
 
-LibraryWindow::LibraryWindow(FormulaLibrary* library, QWidget* parent)
+LibraryWindow::LibraryWindow(FormulaLibrary* library, const preview::HelperLocation& location,
+                             QWidget* parent)
     : QWidget(parent, Qt::Window), library_(library), model_(new LibraryModel(this)),
       search_(new QLineEdit), starredOnly_(new QCheckBox(tr("&Starred only"))),
       keep_(new QCheckBox(tr("&Keep formulas I copy"))), list_(new QListView),
-      announcer_(new StatusLabel(this, StatusLabel::Kind::Notice)) {
+      announcer_(new StatusLabel(this, StatusLabel::Kind::Notice)),
+      thumbnails_(new Thumbnails(library, location, this)) {
     setObjectName(QStringLiteral("LibraryWindow"));
     setWindowTitle(tr("Formula Library"));
     resize(520, 420);
@@ -51,6 +83,8 @@ LibraryWindow::LibraryWindow(FormulaLibrary* library, QWidget* parent)
     list_->setUniformItemSizes(true);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list_->setItemDelegate(new PictureDelegate(thumbnails_, list_));
+    connect(thumbnails_, &Thumbnails::drawn, list_->viewport(), qOverload<>(&QWidget::update));
     announcer_->setObjectName(QStringLiteral("libraryAnnouncer"));
     announcer_->setGeometry(0, 0, 0, 0);
 

@@ -5,10 +5,13 @@
 // `chosen`); Ctrl+D stars or unstars it; Ctrl+C copies it again; Delete deletes it and Ctrl+Z
 // (Undo Delete) brings it back. "Keep formulas I copy" is the user's setting, and Empty
 // Library deletes every formula after asking. Down in the search field goes to the list. Each
-// command is announced through the window's notice; each row is named in words.
+// command is announced through the window's notice; each row is named in words. Each row
+// shows the formula's picture, drawn when the row is first shown (library/thumbnails.h),
+// beside its LaTeX.
 #pragma once
 
 #include "library/formulastore.h"
+#include "preview/helperlocation.h"
 
 #include <QWidget>
 #include <optional>
@@ -24,11 +27,14 @@ namespace library {
 
 class FormulaLibrary;
 class LibraryModel;
+class Thumbnails;
 
 class LibraryWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit LibraryWindow(FormulaLibrary* library, QWidget* parent = nullptr);
+    // The pictures are typeset by the helper at `location`.
+    LibraryWindow(FormulaLibrary* library, const preview::HelperLocation& location,
+                  QWidget* parent = nullptr);
     // Shows a problem of the library (FormulaLibrary::problem) beside `window`, which stays
     // usable meanwhile.
     static void showProblem(QWidget* window, const QString& words);
@@ -39,6 +45,7 @@ public:
     QListView* list() const { return list_; }
     LibraryModel* model() const { return model_; }
     StatusLabel* announcer() const { return announcer_; }
+    Thumbnails* thumbnails() const { return thumbnails_; }
     // Reads the library again, keeping the current formula current where it is still shown.
     void refresh();
 
@@ -67,6 +74,7 @@ private:
     QListView* list_;
     QPushButton* undoButton_ = nullptr;
     StatusLabel* announcer_;
+    Thumbnails* thumbnails_;
     std::optional<Entry> deleted_;
 };
 
