@@ -4,10 +4,11 @@
 #include "library/draftkeeper.h"
 
 #include <QFile>
-#include <QLockFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -132,8 +133,9 @@ void TestDraft::diedSessionLeavesItsDraft() {
     const pid_t child = ::fork();
     QVERIFY(child >= 0);
     if (child == 0) {
-        QLockFile lock(path + QStringLiteral(".lock"));
-        if (lock.tryLock(0)) {
+        const int lock = ::open(QFile::encodeName(path + QStringLiteral(".lock")).constData(),
+                                O_RDWR | O_CREAT, 0600);
+        if (lock >= 0 && ::flock(lock, LOCK_EX | LOCK_NB) == 0) {
             QFile file(path);
             if (file.open(QIODevice::WriteOnly) && file.write("E = mc^2") == 8)
                 file.close();

@@ -6,6 +6,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace formulox::library {
 
@@ -17,10 +20,12 @@ QString DraftKeeper::defaultPath() {
 DraftKeeper::DraftKeeper(QString path, int restMs, QObject* parent)
     : QObject(parent), path_(std::move(path)) {
     QDir().mkpath(QFileInfo(path_).absolutePath());
-    auto lock = std::make_unique<QLockFile>(path_ + QStringLiteral(".lock"));
-    // A lock left by a session that died is stale and taken over at once.
-    if (lock->tryLock(0))
-        lock_ = std::move(lock);
+    const QByteArray lockName = QFile::encodeName(path_ + QStringLiteral(".lock"));
+    const int fd = ::open(lockName.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        lock_ = fd;
+    else if (fd >= 0)
+        ::close(fd);
     rest_.setSingleShot(true);
     rest_.setInterval(restMs);
     connect(&rest_, &QTimer::timeout, this, &DraftKeeper::write);
@@ -33,7 +38,7 @@ DraftKeeper::~DraftKeeper() {
 }
 
 std::optional<QString> DraftKeeper::takeLeftOver() {
-    if (!lock_ || finished_)
+    if (lock_ < 0 || finished_)
         return std::nullopt;
     QFile file(path_);
     if (!file.open(QIODevice::ReadOnly))
@@ -46,7 +51,7 @@ std::optional<QString> DraftKeeper::takeLeftOver() {
 }
 
 void DraftKeeper::noteText(const QString& text) {
-    if (!lock_ || finished_)
+    if (lock_ < 0 || finished_)
         return;
     text_ = text;
     rest_.start();
@@ -73,10 +78,10 @@ void DraftKeeper::finish() {
     finished_ = true;
     rest_.stop();
     writer_.waitForDone();
-    if (lock_) {
+    if (lock_ >= 0) {
         QFile::remove(path_);
-        lock_->unlock();
-        lock_.reset();
+        ::close(lock_); // and so unlocked
+        lock_ = -1;
     }
 }
 

@@ -7,17 +7,15 @@
 // keeper's destruction, waits for the write under way and removes the draft, so the next start
 // finds nothing to offer.
 //
-// One Formulox at a time owns the draft, through a lock file beside it that a session which
-// died leaves stale; a second Formulox running beside the first keeps no draft and finds
-// nothing to offer.
+// One Formulox at a time owns the draft, through a lock held on a file beside it (flock): the
+// system lets it go when the process ends, however it ends. A second Formulox running beside
+// the first keeps no draft and finds nothing to offer.
 #pragma once
 
-#include <QLockFile>
 #include <QObject>
 #include <QString>
 #include <QThreadPool>
 #include <QTimer>
-#include <memory>
 #include <optional>
 
 namespace formulox::library {
@@ -35,7 +33,7 @@ public:
     ~DraftKeeper() override;
 
     // This session keeps the draft (no other Formulox does).
-    bool ownsDraft() const { return lock_ != nullptr; }
+    bool ownsDraft() const { return lock_ >= 0; }
     // The text a session that did not end normally left, once: nullopt when there is none, or
     // when another Formulox owns the draft.
     std::optional<QString> takeLeftOver();
@@ -54,7 +52,7 @@ private:
     void write();
 
     QString path_;
-    std::unique_ptr<QLockFile> lock_;
+    int lock_ = -1; // the lock file, open and locked while this session owns the draft
     QTimer rest_;
     QString text_;
     bool finished_ = false;
