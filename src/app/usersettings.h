@@ -1,4 +1,4 @@
-// The user's settings file, shared by every part that keeps a setting: Formulox.conf in the
+// The user's settings file, shared by whatever keeps a setting: Formulox.conf in the
 // Formulox folder of the configuration location.
 #pragma once
 
