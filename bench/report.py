@@ -290,6 +290,46 @@ def export_table(out, path):
                f"{r['rss_mb_after_exports'] / alone:.2f}×) | ≤ 1.1× |")
 
 
+def library_table(out, path):
+    r = json.loads(path.read_text())
+    runs = defaultdict(list)
+    for b in r["benchmarks"]:
+        if b.get("run_type", "iteration") == "iteration":
+            runs[without_iterations(b["name"]).replace("/real_time", "")].append(b)
+    load = ", ".join(f"{v:.1f}" for v in r["context"].get("load_avg", []))
+    out.append("\n## Formula library\n")
+    out.append("`build/bench/bench_library` with a library of 100,000 formulas (eight shapes of "
+               "a physics student's formulas, each with its own indices), offscreen; median "
+               f"(min–max) of {len(next(iter(runs.values())))} repetitions, load average "
+               f"{load} at the start. *Open to first rows*: a FormulaLibrary opened on the file "
+               "and its window shown with its first 500 rows, as Ctrl+Shift+L the first time. "
+               "*Search per keystroke*: each prefix of the text typed searched in turn, as the "
+               "search field does on every keystroke; the slowest keystroke of the run. *Add*: "
+               "what keeping a copied formula costs the GUI thread (the writer thread does the "
+               "rest). Goals: every step on the GUI thread under 50 ms, an add well under 1 ms.\n")
+    out.append("| case | time | slowest keystroke, ms | rows found |")
+    out.append("|---|---|---|---|")
+    for name, rows in runs.items():
+        if name.startswith("BM_SizePer1000"):
+            continue
+        unit = rows[0]["time_unit"]
+        if "per_keystroke" in rows[0]:
+            typed = "`" + rows[0].get("label", name.split("/", 1)[1]).replace("|", "\\|") + "`"
+            time = spread([b["per_keystroke"] * 1000 for b in rows], lambda v: f"{v:.1f}")
+            slowest = spread([b["slowest_keystroke_ms"] for b in rows], lambda v: f"{v:.1f}")
+            out.append(f"| search per keystroke, {typed} | {time} ms | {slowest} "
+                       f"| {rows[0]['found']:.0f} |")
+        else:
+            time = spread([b["real_time"] for b in rows], micros)
+            label = {"BM_OpenToFirstRows": "open to first rows",
+                     "BM_AddOnGuiThread": "add on the GUI thread"}.get(name, name)
+            out.append(f"| {label} | {time} {unit} | | |")
+    for name, rows in runs.items():
+        if name.startswith("BM_SizePer1000"):
+            out.append(f"\nDatabase size: **{rows[0]['kB_per_1000']:.0f} kB per 1,000 formulas**, "
+                       "the trigram search index included.")
+
+
 def main():
     results = Path(sys.argv[1])
     out = ["# Performance", "",
@@ -318,6 +358,8 @@ def main():
         keystrokes_table(out, results / "keystrokes.json")
     if (results / "faults.json").exists():
         faults_table(out, results / "faults.json")
+    if (results / "library.json").exists():
+        library_table(out, results / "library.json")
     print("\n".join(out))
 
 

@@ -14,6 +14,9 @@ FORMULOX_BUILD_DIR=$build "$root/scripts/build.sh" -DFORMULOX_BUILD_BENCHMARKS=O
 results=$(mktemp -d)
 trap 'rm -rf "$results"' EXIT
 bench=$build/bench
+# The application's data (the formula library, the expression's draft) in the run's folder: the
+# benchmarks neither read nor leave the user's.
+export XDG_DATA_HOME=$results/data
 
 echo "start-up, offscreen" >&2
 QT_QPA_PLATFORM=offscreen "$bench/startup_harness" "$runs" "$bench/startup_floor" \
@@ -63,5 +66,9 @@ QT_QPA_PLATFORM=offscreen "$bench/bench_keystrokes" >"$results/keystrokes.json"
 
 echo "hostile formulas" >&2
 QT_QPA_PLATFORM=offscreen "$bench/bench_faults" >"$results/faults.json"
+
+echo "formula library" >&2
+QT_QPA_PLATFORM=offscreen "$bench/bench_library" --benchmark_repetitions=3 \
+    --benchmark_format=json >"$results/library.json"
 
 /usr/bin/python3 "$root/bench/report.py" "$results" | tee "$root/docs/PERFORMANCE.md"

@@ -11,6 +11,8 @@ packages=(
     clang-format
     # Qt 6 (libgl-dev: Qt6Gui's CMake package looks for OpenGL headers)
     qt6-base-dev libgl-dev
+    # the formula library: SQLite through Qt SQL
+    libqt6sql6-sqlite
     # X11's own calls (a clipboard owner asked without waiting on it)
     libxcb1-dev
     # running natively on a Wayland session

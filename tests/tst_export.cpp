@@ -4,6 +4,7 @@
 #include "app/statuslabel.h"
 #include "editor/expressionfield.h"
 #include "filesizelimit.h"
+#include "library/formulalibrary.h"
 #include "menus/formulas.h"
 #include "palette/palettetable.h"
 #include "palette/windowlayout.h"
@@ -26,6 +27,7 @@
 #include <QMimeData>
 #include <QProcess>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QThreadPool>
@@ -81,6 +83,8 @@ private slots:
     void saveImageFromTheKeyboard();
     void copyAsMathMLFromTheField();
     void copyAsImageWithThePreviewHidden();
+    void eachExportIsKept_data();
+    void eachExportIsKept();
     void imageHasThePreviewsInk();
     void copiedImagePastesBackAsItsFormula();
     void placeholderAndTexErrorLeaveTheClipboard();
@@ -177,6 +181,36 @@ void TestExport::copyAsMathMLFromTheField() {
     QCOMPARE(QGuiApplication::clipboard()->mimeData()->formats(),
              QStringList{QStringLiteral("text/plain")});
     QCOMPARE(window->Announcer()->spoken(), QStringLiteral("LaTeX copied"));
+}
+
+void TestExport::eachExportIsKept_data() {
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("how");
+    QTest::newRow("MathML") << QStringLiteral("a_{1}") << int(Qt::Key_M) << "mathml";
+    QTest::newRow("image") << QStringLiteral("a_{2}") << int(Qt::Key_I) << "image";
+    QTest::newRow("file") << QStringLiteral("a_{3}") << int(Qt::Key_S) << "file";
+}
+
+void TestExport::eachExportIsKept() {
+    QFETCH(QString, formula);
+    QFETCH(int, key);
+    QFETCH(QString, how);
+    testing::ModalWatchdog watchdog;
+    auto window = testing::openWindow();
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("kept.svg"));
+    window->formulaExport()->setSaveNameQuery(
+        [&](QWidget*, const QString&, const QString&, QString*) { return file; });
+    library::FormulaLibrary* library = window->formulaLibrary();
+    QSignalSpy recorded(library, &library::FormulaLibrary::recorded);
+    window->MainTextProcess(formula);
+    window->Outputfield()->setFocus();
+    QTest::keyClick(window->Outputfield(), Qt::Key(key), Qt::ControlModifier | Qt::ShiftModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(recorded.contains(QVariantList{formula}), 15000);
+    const library::Entry entry = library->find(formula).value(0);
+    QCOMPARE(entry.latex, formula);
+    QCOMPARE(library::departureName(entry.how).toString(), how);
 }
 
 void TestExport::copyAsImageWithThePreviewHidden() {
@@ -528,6 +562,10 @@ void TestExport::dragCarriesTheShownFormulaButNoSlot() {
     // Carrying the formula it shows, for a drop into a field.
     QCOMPARE(sourceInPng(dragged->data(QStringLiteral("image/png"))),
              std::optional<QString>(QStringLiteral("\\frac{1}{2}")));
+    // Kept in the library as dragged out.
+    QVERIFY(window->formulaLibrary()->flush(15000));
+    QCOMPARE(window->formulaLibrary()->find(u"\\frac{1}{2}").value(0).how,
+             library::Departure::Drag);
 
     // A release before the picture is there is no drag.
     dragged.reset();

@@ -95,6 +95,9 @@ void TestSpoken::announcements() {
     QCOMPARE(announce::undone(u""), QStringLiteral("Undone: empty"));
     QCOMPARE(announce::redone(u"x^{2}"), QStringLiteral("Redone: x squared"));
     QCOMPARE(announce::formulaCopied(u"\\vec{F}"), QStringLiteral("Formula copied: vector F"));
+    QCOMPARE(announce::draftOffered(u"x^{2}"),
+             QStringLiteral("Formula from your last session: x squared. Restore or discard?"));
+    QCOMPARE(announce::draftRestored(u"\\vec{F}"), QStringLiteral("Restored: vector F"));
     QCOMPARE(announce::copied(announce::CopiedAs::LaTeX), QStringLiteral("LaTeX copied"));
     QCOMPARE(announce::copied(announce::CopiedAs::MathML), QStringLiteral("MathML copied"));
     QCOMPARE(announce::copied(announce::CopiedAs::Image), QStringLiteral("Image copied"));

@@ -82,11 +82,14 @@ private:
     const QPalette previous_;
 };
 
-// Settings (whether the preview shows) live in a folder of this test process alone: never the
-// user's, and never those of another test running side by side.
+// Settings (whether the preview shows) and data (the formula library, the expression's
+// draft) live in folders of this test process alone: never the user's, and never those of
+// another test running side by side.
 inline void useOwnSettings() {
     static const QTemporaryDir folder;
+    static const QTemporaryDir data;
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder.path()));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
 }
 
 // The settings file the program reads, in that folder.

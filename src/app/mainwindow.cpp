@@ -5,6 +5,7 @@
 #include "app/contextmenukey.h"
 #include "app/fieldfocus.h"
 #include "app/placeholdercommands.h"
+#include "app/recoveryoffer.h"
 #include "app/statuslabel.h"
 #include "editor/expressionfield.h"
 #include "editor/slotwidgets.h"
@@ -13,6 +14,9 @@
 #include "layout/controlstyle.h"
 #include "layout/focusring.h"
 #include "layout/scrolledcontent.h"
+#include "library/draftkeeper.h"
+#include "library/formulalibrary.h"
+#include "library/librarywindow.h"
 #include "menus/fieldcommands.h"
 #include "menus/formulas.h"
 #include "menus/internet.h"
@@ -26,6 +30,7 @@
 #include "search/symbolfinder.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -164,6 +169,8 @@ void MainWindow::CreateControls() {
             [this](bool shown) { announcer_->announce(editor::announce::previewShown(shown)); });
     connect(preview_, &preview::PreviewPanel::zoomChanged, this,
             [this](double zoom) { announcer_->announce(editor::announce::previewZoom(zoom)); });
+    KeepFormulas();
+    KeepDraft();
     // Shift+F10 and the Menu key open the context menu of the field or the preview.
     new ContextMenuKey(this);
 
@@ -213,6 +220,61 @@ void MainWindow::CreateField(QWidget* content) {
             &MainWindow::Outputfield_KeyUp);
     connect(outputfield_, &editor::ExpressionField::editedWithoutKeys, this,
             &MainWindow::Outputfield_EditedWithoutKeys);
+}
+
+void MainWindow::KeepFormulas() {
+    // Opened when first needed: a formula kept, or the window shown.
+    library_ = new library::FormulaLibrary(library::FormulaLibrary::defaultPath(), this);
+    connect(export_, &preview::FormulaExport::handedOver, library_,
+            &library::FormulaLibrary::record);
+    connect(library_, &library::FormulaLibrary::problem, this, [this](const QString& words) {
+        announcer_->announce(words);
+        library::LibraryWindow::showProblem(this, words);
+    });
+    libraryAction_ = new QAction(tr("Formula &Library…"), this);
+    libraryAction_->setObjectName(QStringLiteral("libraryAction"));
+    libraryAction_->setShortcut(QKeySequence(tr("Ctrl+Shift+L")));
+    // Also while the focus is in the expression field.
+    libraryAction_->setShortcutContext(Qt::WindowShortcut);
+    libraryAction_->setShortcutVisibleInContextMenu(true);
+    addAction(libraryAction_);
+    outputfield_->addContextAction(libraryAction_);
+    connect(libraryAction_, &QAction::triggered, this, &MainWindow::ShowLibrary_Action);
+}
+
+void MainWindow::ShowLibrary_Action() {
+    if (!libraryWindow_) {
+        libraryWindow_ =
+            new library::LibraryWindow(library_, preview::PreviewPanel::defaultLocation(), this);
+        connect(libraryWindow_, &library::LibraryWindow::chosen, this,
+                [this](const QString& formula) {
+                    PutFormula(formula);
+                    activateWindow();
+                    outputfield_->setFocus();
+                    announcer_->announce(editor::announce::inserted(editor::spokenLatex(formula)));
+                });
+    }
+    libraryWindow_->show();
+    libraryWindow_->raise();
+    libraryWindow_->activateWindow();
+}
+
+void MainWindow::KeepDraft() {
+    draft_ = new library::DraftKeeper(library::DraftKeeper::defaultPath(),
+                                      library::DraftKeeper::kRestMs, this);
+    connect(outputfield_, &editor::ExpressionField::expressionChanged, draft_,
+            [this] { draft_->noteText(outputfield_->expression()); });
+    if (const std::optional<QString> leftOver = draft_->takeLeftOver()) {
+        new RecoveryOffer(
+            this, *leftOver,
+            [this](const QString& formula) {
+                PutFormula(formula);
+                announcer_->announce(editor::announce::draftRestored(formula));
+            },
+            // The draft left becomes this session's: what the field holds, or none.
+            [this] { draft_->noteText(outputfield_->expression()); },
+            [this](const QString& words) { announcer_->announce(words); });
+    }
 }
 
 void MainWindow::ShowFocusRings() {
@@ -329,6 +391,10 @@ void MainWindow::MainTextProcess(QStringView snippet) {
                            {outputfield_->selectionStart(), outputfield_->selectionLength()}));
 }
 
+void MainWindow::PutFormula(const QString& formula) {
+    Mirror(session_.insert(formula, {0, outputfield_->expression().size()}));
+}
+
 bool MainWindow::CopyAllowed(const QString& text) {
     if (!editor::containsPlaceholder(text))
         return true;
@@ -342,6 +408,7 @@ void MainWindow::CopyMethod() {
         return;
     ShowCopied(editor::announce::CopiedAs::LaTeX);
     QGuiApplication::clipboard()->setText(text);
+    library_->record(text, library::Departure::LaTeX);
 }
 
 void MainWindow::ShowCopied(editor::announce::CopiedAs what) {
@@ -412,6 +479,7 @@ bool MainWindow::SetFormula_Action(QStringView formula) {
     // A formula command never shows the confirmation, even when the text stays the same.
     copiedLabel_->hide();
     QGuiApplication::clipboard()->setText(text);
+    library_->record(text, library::Departure::LaTeX);
     announcer_->announce(editor::announce::formulaCopied(text));
     return true;
 }
@@ -431,6 +499,7 @@ void MainWindow::Outputfield_EditedWithoutKeys() {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     event->accept();
+    draft_->finish();
     QCoreApplication::exit(0);
 }
 

@@ -28,6 +28,11 @@
 //     field, and inserts the one chosen through the session, as a palette button does;
 //   - search::SymbolFinder finds a palette button or a formula by name (Ctrl+K) and reports
 //     it; the window presses the button or runs the menu item's command;
+//   - library::FormulaLibrary keeps every formula that leaves Formulox (the copy here, the
+//     exports of preview::FormulaExport); library::LibraryWindow (Ctrl+Shift+L, and the field's
+//     context menu) finds one again and hands it back;
+//   - library::DraftKeeper keeps the expression on the disk while the user works, and
+//     RecoveryOffer offers what a session that did not end normally left;
 //   - the menu bar reports each chosen item by name; the window routes it to the command bound
 //     under that name (menus::CommandRouter), the Edit menu's text commands included
 //     (menus/fieldcommands.h).
@@ -54,6 +59,11 @@ class MainMenuBar;
 namespace layout {
 class Anchors;
 }
+namespace library {
+class DraftKeeper;
+class FormulaLibrary;
+class LibraryWindow;
+} // namespace library
 namespace palette {
 class PalettePanel;
 }
@@ -85,6 +95,11 @@ public:
     preview::FormulaExport* formulaExport() const { return export_; }
     PlaceholderCommands* placeholderCommands() const { return placeholders_; }
     CommandCompletion* commandCompletion() const { return completion_; }
+    library::DraftKeeper* draftKeeper() const { return draft_; }
+    library::FormulaLibrary* formulaLibrary() const { return library_; }
+    // The library window, once it was opened.
+    library::LibraryWindow* libraryWindow() const { return libraryWindow_; }
+    QAction* libraryAction() const { return libraryAction_; }
     // Any control by its name.
     template <typename T = QWidget> T* control(const QString& name) const {
         return findChild<T*>(name);
@@ -97,6 +112,8 @@ public:
     // Puts `snippet` in place of the selection (or at the caret), records the result and
     // leaves the caret at the end of the text.
     void MainTextProcess(QStringView snippet);
+    // Puts `formula` in place of the whole text as one history entry, which Undo takes back.
+    void PutFormula(const QString& formula);
     // Copies the expression to the clipboard unless it still holds a placeholder mark.
     void CopyMethod();
     // The placeholder test of CopyMethod, shared by every copy: shows why and returns false
@@ -125,6 +142,10 @@ private:
     // (layout/focusring.h); the strip draws its buttons' own ring on its blue.
     void ShowFocusRings();
     void AddMenuHandlers(menus::MainMenuBar* bar);
+    // Keeps the expression's draft and offers the one a session that died left.
+    void KeepDraft();
+    // Keeps the formulas that leave Formulox and offers the library window.
+    void KeepFormulas();
     // Shows what a command of the session returned.
     void Mirror(const editor::Shown& shown);
     // Shows and announces the copy confirmation.
@@ -138,6 +159,7 @@ private:
     bool EmailSupport_Action();
     bool OpenWebsite_Action();
     bool ShowAbout_Action();
+    void ShowLibrary_Action();
     // Puts `formula` in place of the whole text and on the clipboard; records no history.
     bool SetFormula_Action(QStringView formula);
 
@@ -157,6 +179,10 @@ private:
     preview::FormulaExport* export_ = nullptr;
     PlaceholderCommands* placeholders_ = nullptr;
     CommandCompletion* completion_ = nullptr;
+    library::DraftKeeper* draft_ = nullptr;
+    library::FormulaLibrary* library_ = nullptr;
+    library::LibraryWindow* libraryWindow_ = nullptr;
+    QAction* libraryAction_ = nullptr;
 };
 
 } // namespace formulox

@@ -313,6 +313,15 @@ QString formulaCopied(QStringView formula) {
     return QStringLiteral("Formula copied: ") + spokenOrEmpty(formula);
 }
 
+QString draftOffered(QStringView formula) {
+    return QStringLiteral("Formula from your last session: ") + spokenOrEmpty(formula) +
+           QStringLiteral(". Restore or discard?");
+}
+
+QString draftRestored(QStringView formula) {
+    return QStringLiteral("Restored: ") + spokenOrEmpty(formula);
+}
+
 QString copied(CopiedAs what) {
     switch (what) {
     case CopiedAs::MathML:

@@ -30,6 +30,10 @@ QString undone(QStringView text);
 QString redone(QStringView text);
 // A formula command replaced the expression with `formula` and copied it.
 QString formulaCopied(QStringView formula);
+// A session that did not end normally left `formula`, offered to be restored.
+QString draftOffered(QStringView formula);
+// The formula left by the last session is back in the field.
+QString draftRestored(QStringView formula);
 // What a copy put on the clipboard.
 enum class CopiedAs { LaTeX, MathML, Image };
 QString copied(CopiedAs what);

@@ -245,6 +245,7 @@ void FormulaExport::finish(const QString& svg, const QString& mathml) {
         data->setText(exported);
         data->setData(kMathMLType, exported.toUtf8());
         QGuiApplication::clipboard()->setMimeData(data);
+        emit handedOver(job.text, library::Departure::MathML);
         confirm(job.text, editor::announce::CopiedAs::MathML);
         break;
     }
@@ -255,6 +256,7 @@ void FormulaExport::finish(const QString& svg, const QString& mathml) {
                 return;
             }
             QGuiApplication::clipboard()->setMimeData(mimeDataOf(picture));
+            emit handedOver(text, library::Departure::Image);
             confirm(text, editor::announce::CopiedAs::Image);
         });
         break;
@@ -301,7 +303,7 @@ void FormulaExport::save(const QString& svg, const QString& latex) {
                                 "ending in .png or .svg"));
         return;
     }
-    draw(svg, latex, format, [this, name, format](const Picture& picture) {
+    draw(svg, latex, format, [this, name, format, latex](const Picture& picture) {
         const QByteArray& data = format == ImageFormat::Svg ? picture.svg : picture.png;
         if (data.isEmpty()) {
             QMessageBox::warning(field_->window(), QString(), picture.problem);
@@ -311,7 +313,9 @@ void FormulaExport::save(const QString& svg, const QString& latex) {
         if (!problem.isEmpty()) {
             QMessageBox::warning(field_->window(), QString(),
                                  tr("The image could not be saved as %1: %2").arg(name, problem));
+            return;
         }
+        emit handedOver(latex, library::Departure::File);
     });
 }
 
@@ -378,6 +382,7 @@ void FormulaExport::startDrag() {
     dragWanted_ = false;
     if (dragPicture_->png.isEmpty())
         return;
+    emit handedOver(shownText_, library::Departure::Drag);
     startDrag_(view_, mimeDataOf(*dragPicture_));
 }
 

@@ -14,6 +14,7 @@
 #pragma once
 
 #include "editor/spoken.h"
+#include "library/departure.h"
 #include "preview/imageexport.h"
 #include "preview/previewpanel.h"
 
@@ -72,6 +73,8 @@ public:
 signals:
     // A copy went onto the clipboard, as `what`, while the field still holds the text copied.
     void copied(editor::announce::CopiedAs what);
+    // The formula `latex` left Formulox as `how`: copied, saved as a file or dragged out.
+    void handedOver(const QString& latex, library::Departure how);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

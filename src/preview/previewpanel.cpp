@@ -1,5 +1,6 @@
 #include "preview/previewpanel.h"
 
+#include "app/usersettings.h"
 #include "editor/expression.h"
 #include "editor/expressionfield.h"
 #include "editor/spoken.h"
@@ -12,11 +13,8 @@
 
 #include <QAction>
 #include <QEvent>
-#include <QFileInfo>
 #include <QPushButton>
 #include <QScreen>
-#include <QSettings>
-#include <QStandardPaths>
 #include <QTimer>
 #include <memory>
 #include <tuple>
@@ -28,25 +26,13 @@ namespace {
 const QString kShownKey = QStringLiteral("preview/shown");
 const QString kZoomKey = QStringLiteral("preview/zoom");
 
-// The user's settings, or none while something other than a regular file stands in the
-// settings file's place: reading a FIFO or a device would block the window, and writing would
-// replace it.
-std::unique_ptr<QSettings> settings() {
-    const QString path = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-                         QStringLiteral("/Formulox/Formulox.conf");
-    const QFileInfo file(path);
-    if (file.exists() && !file.isFile())
-        return nullptr;
-    return std::make_unique<QSettings>(path, QSettings::IniFormat);
-}
-
 bool shownAtStart() {
-    const auto stored = settings();
+    const auto stored = userSettings();
     return stored && stored->value(kShownKey, false).toBool();
 }
 
 double zoomAtStart() {
-    const auto stored = settings();
+    const auto stored = userSettings();
     return boundedZoom(stored ? stored->value(kZoomKey, 1.0).toDouble() : 1.0);
 }
 
@@ -166,7 +152,7 @@ PreviewPanel::PreviewPanel(QWidget* content, editor::ExpressionField* field,
 
 void PreviewPanel::setZoom(double zoom) {
     view_->setZoom(zoom);
-    if (const auto stored = settings())
+    if (const auto stored = userSettings())
         stored->setValue(kZoomKey, view_->zoom());
     emit zoomChanged(view_->zoom());
 }
@@ -179,7 +165,7 @@ void PreviewPanel::setShown(bool shown) {
     if (shown == shown_)
         return;
     shown_ = shown;
-    if (const auto stored = settings())
+    if (const auto stored = userSettings())
         stored->setValue(kShownKey, shown_);
     refreshTexts();
     QWidget* window = content_->window();

@@ -6,6 +6,8 @@
 work=$(mktemp -d "${TMPDIR:-/tmp}/formulox-a11y.XXXXXX")
 export XDG_CONFIG_HOME=$work/config
 mkdir "$XDG_CONFIG_HOME"
+# The application's data (the formula library, the expression's draft), in the run's folder.
+export XDG_DATA_HOME=$work/config/data
 
 pids=()
 stop_all() {

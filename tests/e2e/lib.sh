@@ -12,9 +12,11 @@ set -euo pipefail
 E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # A settings folder of the run's own: the window opens at its designed size with the preview
 # hidden, whatever the user chose, and nothing the scenario changes outlives it. A scenario
-# that sets its own EXIT trap removes this folder there too.
-export XDG_CONFIG_HOME
+# that sets its own EXIT trap removes this folder there too. The data folder (the formula
+# library, the expression's draft) lives inside it, so no run offers another's draft.
+export XDG_CONFIG_HOME XDG_DATA_HOME
 XDG_CONFIG_HOME=$(mktemp -d)
+XDG_DATA_HOME=$XDG_CONFIG_HOME/data
 trap 'rm -rf "$XDG_CONFIG_HOME"' EXIT
 APP_PID=""
 APP_WINDOW=""

@@ -34,7 +34,7 @@ for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libhunspel
     [[ ", $depends," == *", $library ("* || ", $depends," == *", $library,"* ]] ||
         fail "Depends lacks $library: $depends"
 done
-for package in nodejs fonts-dejavu-core fonts-noto-core fonts-symbola; do
+for package in nodejs libqt6sql6-sqlite fonts-dejavu-core fonts-noto-core fonts-symbola; do
     [[ ", $depends," == *", $package,"* ]] || fail "Depends lacks $package: $depends"
 done
 

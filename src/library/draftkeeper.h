@@ -1,0 +1,62 @@
+// Keeps the expression being composed on the disk while the user works, so that a session that
+// ends without quitting (a crash, a kill, a power cut) leaves it for the next one to offer.
+//
+// Each change restarts a short delay; when the text has rested that long it is written off the
+// GUI thread, whole and atomically (preview/filewriter.h), to draft.tex in the application's
+// data folder. A blank text removes the draft. A normal end of the session, finish() or the
+// keeper's destruction, waits for the write under way and removes the draft, so the next start
+// finds nothing to offer.
+//
+// One Formulox at a time owns the draft, through a lock held on a file beside it (flock): the
+// system lets it go when the process ends, however it ends. A second Formulox running beside
+// the first keeps no draft and finds nothing to offer.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QThreadPool>
+#include <QTimer>
+#include <optional>
+
+namespace formulox::library {
+
+class DraftKeeper : public QObject {
+    Q_OBJECT
+public:
+    // How long the text rests before it is written.
+    static constexpr int kRestMs = 500;
+    // draft.tex in the application's data folder.
+    static QString defaultPath();
+
+    explicit DraftKeeper(QString path = defaultPath(), int restMs = kRestMs,
+                         QObject* parent = nullptr);
+    ~DraftKeeper() override;
+
+    // This session keeps the draft (no other Formulox does).
+    bool ownsDraft() const { return lock_ >= 0; }
+    // The text a session that did not end normally left, once: nullopt when there is none, or
+    // when another Formulox owns the draft.
+    std::optional<QString> takeLeftOver();
+    // The field now holds `text`.
+    void noteText(const QString& text);
+    // The session ends normally: no draft is left.
+    void finish();
+    // Waits up to `timeoutMs` for the writes started so far; false on the time-out.
+    bool waitForWrites(int timeoutMs);
+
+signals:
+    // A draft could not be written, in words.
+    void writeFailed(const QString& problem);
+
+private:
+    void write();
+
+    QString path_;
+    int lock_ = -1; // the lock file, open and locked while this session owns the draft
+    QTimer rest_;
+    QString text_;
+    bool finished_ = false;
+    QThreadPool writer_;
+};
+
+} // namespace formulox::library

@@ -1,0 +1,157 @@
+#include "library/formulalibrary.h"
+
+#include "app/usersettings.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QSemaphore>
+#include <QStandardPaths>
+
+namespace formulox::library {
+namespace {
+
+const QString kKeepKey = QStringLiteral("library/keep");
+
+// The GUI thread waits no longer for another connection's lock than this.
+constexpr int kReaderBusyTimeoutMs = 40;
+
+} // namespace
+
+// Lives on the writer thread, with the store it writes through.
+class FormulaLibrary::Writer : public QObject {
+public:
+    std::unique_ptr<FormulaStore> store;
+};
+
+QString FormulaLibrary::defaultPath() {
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+        .filePath(QStringLiteral("library.sqlite"));
+}
+
+bool FormulaLibrary::keeping() {
+    const auto settings = userSettings();
+    return !settings || settings->value(kKeepKey, true).toBool();
+}
+
+void FormulaLibrary::setKeeping(bool keep) {
+    if (const auto settings = userSettings())
+        settings->setValue(kKeepKey, keep);
+}
+
+FormulaLibrary::FormulaLibrary(QString path, QObject* parent)
+    : QObject(parent), path_(std::move(path)) {
+    thread_.setObjectName(QStringLiteral("formula library writer"));
+}
+
+FormulaLibrary::~FormulaLibrary() {
+    if (!writer_)
+        return;
+    // Queued after every write posted: the writer closes its connection on its own thread.
+    QMetaObject::invokeMethod(writer_, [writer = writer_] {
+        writer->store.reset();
+        QThread::currentThread()->quit();
+    });
+    thread_.wait();
+    delete writer_;
+}
+
+bool FormulaLibrary::open() {
+    if (reader_)
+        return true;
+    auto reader = std::make_unique<FormulaStore>(kReaderBusyTimeoutMs);
+    opened_ = reader->open(path_);
+    if (!opened_.problem.isEmpty())
+        tell(opened_.problem);
+    if (!opened_.ok)
+        return false;
+    reader_ = std::move(reader);
+    writer_ = new Writer;
+    writer_->moveToThread(&thread_);
+    thread_.start();
+    QMetaObject::invokeMethod(writer_, [this, writer = writer_, opened = opened_] {
+        writer->store = std::make_unique<FormulaStore>();
+        if (!writer->store->attach(opened))
+            tell(tr("The formula library could not be opened for writing: %1")
+                     .arg(writer->store->lastError()));
+    });
+    return true;
+}
+
+void FormulaLibrary::tell(const QString& words) {
+    if (!told_.exchange(true))
+        emit problem(words);
+}
+
+template <typename Write> void FormulaLibrary::post(Write write) {
+    if (!open())
+        return;
+    QMetaObject::invokeMethod(writer_, [this, writer = writer_, write = std::move(write)] {
+        if (!writer->store || !writer->store->isOpen())
+            return;
+        if (write(*writer->store)) {
+            emit changed();
+            return;
+        }
+        tell(tr("A formula could not be written to the library: %1")
+                 .arg(writer->store->lastError()));
+    });
+}
+
+void FormulaLibrary::record(const QString& latex, Departure how) {
+    if (latex.trimmed().isEmpty() || !keeping())
+        return;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    post([this, latex, how, now](FormulaStore& store) {
+        if (!store.add(latex, how, now))
+            return false;
+        emit recorded(latex);
+        return true;
+    });
+}
+
+void FormulaLibrary::setStarred(qint64 id, bool starred) {
+    post([id, starred](FormulaStore& store) { return store.setStarred(id, starred); });
+}
+
+void FormulaLibrary::remove(qint64 id) {
+    post([this, id](FormulaStore& store) {
+        const std::optional<Entry> entry = store.remove(id);
+        if (entry)
+            emit removed(*entry);
+        return entry.has_value() || store.lastErrorCode() == 0;
+    });
+}
+
+void FormulaLibrary::restore(const Entry& entry) {
+    post([entry](FormulaStore& store) { return store.restore(entry); });
+}
+
+void FormulaLibrary::clear() {
+    post([](FormulaStore& store) { return store.clear(); });
+}
+
+void FormulaLibrary::storeThumbnail(const QString& latex, const QByteArray& png) {
+    post([latex, png](FormulaStore& store) { return store.storeThumbnail(latex, png); });
+}
+
+QList<Entry> FormulaLibrary::find(QStringView query, Filter filter, int limit) {
+    return open() ? reader_->find(query, filter, limit) : QList<Entry>();
+}
+
+QByteArray FormulaLibrary::thumbnail(const QString& latex) {
+    return open() ? reader_->thumbnail(latex) : QByteArray();
+}
+
+qint64 FormulaLibrary::count() {
+    return open() ? reader_->count() : 0;
+}
+
+bool FormulaLibrary::flush(int timeoutMs) {
+    if (!writer_)
+        return true;
+    auto done = std::make_shared<QSemaphore>();
+    QMetaObject::invokeMethod(writer_, [done] { done->release(); });
+    return done->tryAcquire(1, timeoutMs);
+}
+
+} // namespace formulox::library

@@ -1,0 +1,80 @@
+// The formula library as the rest of Formulox uses it, on the GUI thread.
+//
+// The library opens when first needed (the first formula kept, or the first look at it), never
+// at start-up. Every write goes to a writer thread with a connection of its own, so keeping a
+// formula only posts it there; the writer waits for a busy database (another Formulox) and
+// tries again. Reads run on the GUI thread's own connection with a short busy time-out: in
+// WAL mode a reader never waits for a writer.
+//
+// Whether formulas are kept is the user's setting "library/keep" (on unless turned off);
+// turning it off keeps nothing more and leaves what is kept. Nothing ever leaves the machine.
+#pragma once
+
+#include "library/formulastore.h"
+
+#include <QObject>
+#include <QThread>
+#include <atomic>
+#include <memory>
+
+namespace formulox::library {
+
+class FormulaLibrary : public QObject {
+    Q_OBJECT
+public:
+    // library.sqlite in the application's data folder.
+    static QString defaultPath();
+    // The user's setting, and its change.
+    static bool keeping();
+    static void setKeeping(bool keep);
+
+    explicit FormulaLibrary(QString path = defaultPath(), QObject* parent = nullptr);
+    // Finishes the writes posted so far, then stops the writer.
+    ~FormulaLibrary() override;
+
+    // Opens the library unless it is open; false when not even a library in memory could.
+    bool open();
+    bool isOpen() const { return reader_ != nullptr; }
+    const Opened& opened() const { return opened_; }
+
+    // Keeps `latex`, which left Formulox as `how` now, unless the user turned keeping off or
+    // the text is blank.
+    void record(const QString& latex, Departure how);
+    void setStarred(qint64 id, bool starred);
+    void remove(qint64 id);
+    void restore(const Entry& entry);
+    void clear();
+    void storeThumbnail(const QString& latex, const QByteArray& png);
+
+    QList<Entry> find(QStringView query, Filter filter = Filter::All, int limit = 200);
+    QByteArray thumbnail(const QString& latex);
+    qint64 count();
+
+    // Waits up to `timeoutMs` for every write posted so far; false on the time-out.
+    bool flush(int timeoutMs);
+
+signals:
+    // Something the user must hear about the library, told once per session.
+    void problem(const QString& words);
+    // A write went into the library: what is shown of it may have changed.
+    void changed();
+    // `latex` was kept (each record() that reached the database).
+    void recorded(const QString& latex);
+    // A formula was deleted, as it was before: what an undo puts back.
+    void removed(const library::Entry& entry);
+
+private:
+    class Writer;
+    // Runs `write` on the writer thread with the writer's store; a failed write is told.
+    template <typename Write> void post(Write write);
+    void tell(const QString& words);
+
+    QString path_;
+    Opened opened_;
+    std::unique_ptr<FormulaStore> reader_;
+    QThread thread_;
+    Writer* writer_ = nullptr;
+    std::atomic<bool> told_{false};
+};
+
+} // namespace formulox::library

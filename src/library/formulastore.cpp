@@ -1,0 +1,550 @@
+#include "library/formulastore.h"
+
+#include <QDateTime>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QThread>
+#include <QVariant>
+#include <atomic>
+#include <vector>
+
+namespace formulox::library {
+namespace {
+
+// SQLite's primary result codes that matter here.
+constexpr int kBusy = 5;
+constexpr int kLocked = 6;
+constexpr int kFull = 13;
+constexpr int kCorrupt = 11;
+constexpr int kNotADatabase = 26;
+
+// A busy or locked database is tried again this many times, each waiting the busy time-out.
+constexpr int kAttempts = 5;
+// How long opening waits for another process making or migrating the same file.
+constexpr int kMigrationBusyTimeoutMs = 5000;
+
+const std::pair<Departure, QStringView> kDepartureNames[] = {
+    {Departure::LaTeX, u"latex"}, {Departure::MathML, u"mathml"}, {Departure::Image, u"image"},
+    {Departure::Drag, u"drag"},   {Departure::File, u"file"},
+};
+
+// The migration steps: step i brings a file of version i to version i + 1.
+const std::vector<std::vector<const char*>> kMigrations = {
+    // 1: the formulas
+    {"CREATE TABLE formulas (id INTEGER PRIMARY KEY AUTOINCREMENT, latex TEXT NOT NULL UNIQUE, "
+     "last_used INTEGER NOT NULL, uses INTEGER NOT NULL DEFAULT 1, how TEXT NOT NULL, "
+     "starred INTEGER NOT NULL DEFAULT 0)",
+     "CREATE INDEX formulas_in_order ON formulas (starred DESC, last_used DESC, id DESC)"},
+    // 2: full-text search over the LaTeX, by trigrams
+    {"CREATE VIRTUAL TABLE formulas_text USING fts5(latex, content='formulas', "
+     "content_rowid='id', tokenize='trigram')",
+     "INSERT INTO formulas_text (rowid, latex) SELECT id, latex FROM formulas",
+     "CREATE TRIGGER formulas_text_added AFTER INSERT ON formulas BEGIN "
+     "INSERT INTO formulas_text (rowid, latex) VALUES (new.id, new.latex); END",
+     "CREATE TRIGGER formulas_text_deleted AFTER DELETE ON formulas BEGIN "
+     "INSERT INTO formulas_text (formulas_text, rowid, latex) VALUES ('delete', old.id, "
+     "old.latex); END",
+     "CREATE TRIGGER formulas_text_changed AFTER UPDATE OF latex ON formulas BEGIN "
+     "INSERT INTO formulas_text (formulas_text, rowid, latex) VALUES ('delete', old.id, "
+     "old.latex); INSERT INTO formulas_text (rowid, latex) VALUES (new.id, new.latex); END"},
+    // 3: pictures of the formulas, drawn when first shown
+    {"CREATE TABLE thumbnails (latex TEXT PRIMARY KEY, png BLOB NOT NULL)"},
+};
+static_assert(kSchemaVersion == 3, "one migration step per version");
+
+// How many of the newest formulas a search reads in order before it asks the index.
+constexpr int kNewestScanned = 4000;
+
+const QString kColumns =
+    QStringLiteral("SELECT id, latex, last_used, uses, how, starred FROM formulas");
+
+// Why a file could not serve: the suffix it is moved aside with, and the words for the user.
+struct Unusable {
+    QStringView suffix;
+    QString words;
+};
+
+Entry entryOf(const QSqlQuery& row) {
+    Entry entry;
+    entry.id = row.value(0).toLongLong();
+    entry.latex = row.value(1).toString();
+    entry.lastUsedMs = row.value(2).toLongLong();
+    entry.uses = row.value(3).toInt();
+    entry.how = departureNamed(row.value(4).toString()).value_or(Departure::LaTeX);
+    entry.starred = row.value(5).toBool();
+    return entry;
+}
+
+// `piece` as a LIKE pattern that matches it anywhere, its wildcards taken literally.
+QString likePattern(QStringView piece) {
+    QString pattern = QStringLiteral("%");
+    for (QChar c : piece) {
+        if (c == u'\\' || c == u'%' || c == u'_')
+            pattern += u'\\';
+        pattern += c;
+    }
+    return pattern + u'%';
+}
+
+// `piece` as an FTS5 string, its quotes doubled.
+QString ftsString(QStringView piece) {
+    return u'"' + piece.toString().replace(u'"', QStringLiteral("\"\"")) + u'"';
+}
+
+std::atomic<int> connectionCount{0};
+
+} // namespace
+
+QStringView departureName(Departure how) {
+    for (const auto& [departure, name] : kDepartureNames) {
+        if (departure == how)
+            return name;
+    }
+    return kDepartureNames[0].second;
+}
+
+std::optional<Departure> departureNamed(QStringView name) {
+    for (const auto& [departure, known] : kDepartureNames) {
+        if (known == name)
+            return departure;
+    }
+    return std::nullopt;
+}
+
+FormulaStore::FormulaStore(int busyTimeoutMs)
+    : connectionName_(QStringLiteral("formulox-library-%1").arg(++connectionCount)),
+      busyTimeoutMs_(busyTimeoutMs) {}
+
+FormulaStore::~FormulaStore() {
+    close();
+}
+
+void FormulaStore::close() {
+    if (!QSqlDatabase::contains(connectionName_))
+        return;
+    QSqlDatabase::database(connectionName_, false).close();
+    QSqlDatabase::removeDatabase(connectionName_);
+}
+
+bool FormulaStore::isOpen() const {
+    return QSqlDatabase::contains(connectionName_) &&
+           QSqlDatabase::database(connectionName_, false).isOpen();
+}
+
+bool FormulaStore::connect(const QString& location, bool uri) {
+    close();
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
+    db.setDatabaseName(location);
+    QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs_);
+    if (uri)
+        options += QStringLiteral(";QSQLITE_OPEN_URI");
+    db.setConnectOptions(options);
+    if (db.open())
+        return true;
+    lastErrorCode_ = db.lastError().nativeErrorCode().toInt();
+    lastError_ = db.lastError().text();
+    return false;
+}
+
+bool FormulaStore::exec(const QString& sql) const {
+    QSqlQuery query(QSqlDatabase::database(connectionName_, false));
+    if (query.exec(sql))
+        return true;
+    lastErrorCode_ = query.lastError().nativeErrorCode().toInt();
+    lastError_ = query.lastError().text();
+    return false;
+}
+
+int FormulaStore::schemaVersion() const {
+    QSqlQuery query(QSqlDatabase::database(connectionName_, false));
+    if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next()) {
+        lastErrorCode_ = query.lastError().nativeErrorCode().toInt();
+        lastError_ = query.lastError().text();
+        return -1;
+    }
+    return query.value(0).toInt();
+}
+
+bool FormulaStore::configure() {
+    return exec(QStringLiteral("PRAGMA journal_mode=WAL")) &&
+           exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+}
+
+bool FormulaStore::migrate() {
+    const int version = schemaVersion();
+    if (version < 0)
+        return false;
+    if (version >= kSchemaVersion)
+        return true;
+    if (!exec(QStringLiteral("BEGIN IMMEDIATE")))
+        return false;
+    // Read again under the write lock: another process may have migrated meanwhile.
+    const int locked = schemaVersion();
+    for (int step = locked; step >= 0 && step < kSchemaVersion; ++step) {
+        for (const char* sql : kMigrations[std::size_t(step)]) {
+            if (!exec(QString::fromLatin1(sql))) {
+                const int code = lastErrorCode_;
+                const QString error = lastError_;
+                exec(QStringLiteral("ROLLBACK"));
+                lastErrorCode_ = code;
+                lastError_ = error;
+                return false;
+            }
+        }
+    }
+    if (locked < 0 || !exec(QStringLiteral("PRAGMA user_version=%1").arg(kSchemaVersion)) ||
+        !exec(QStringLiteral("COMMIT"))) {
+        exec(QStringLiteral("ROLLBACK"));
+        return false;
+    }
+    return true;
+}
+
+Opened FormulaStore::open(const QString& path) {
+    const QFileInfo file(path);
+    const QString folder = file.absolutePath();
+    QDir().mkpath(folder);
+
+    // Opens the file as it is; what made it unusable, or nothing.
+    const auto tryFile = [this, &path]() -> std::optional<Unusable> {
+        lastErrorCode_ = 0;
+        lastError_.clear();
+        const QFileInfo info(path);
+        if (info.exists() && !info.isReadable())
+            return Unusable{u"unreadable", QObject::tr("the file cannot be read")};
+        if (connect(path, false)) {
+            // Opening waits for another process making or migrating the same file (in WAL
+            // mode nothing else holds a reader up); then the connection's own time-out.
+            exec(QStringLiteral("PRAGMA busy_timeout=%1").arg(kMigrationBusyTimeoutMs));
+            const int version = schemaVersion();
+            if (version > kSchemaVersion) {
+                close();
+                return Unusable{u"newer", QObject::tr("it was written by a newer Formulox")};
+            }
+            const bool ready = version >= 0 && configure() && migrate();
+            exec(QStringLiteral("PRAGMA busy_timeout=%1").arg(busyTimeoutMs_));
+            if (ready)
+                return std::nullopt;
+        }
+        const int code = lastErrorCode_;
+        const QString error = lastError_;
+        close();
+        lastErrorCode_ = code;
+        lastError_ = error;
+        if (code == kNotADatabase || code == kCorrupt)
+            return Unusable{u"corrupt", QObject::tr("the file is damaged")};
+        if (code == kFull)
+            return Unusable{u"full", QObject::tr("the disk is full")};
+        return Unusable{u"failed", error.isEmpty() ? QObject::tr("it could not be opened") : error};
+    };
+
+    Opened opened;
+    std::optional<Unusable> why = tryFile();
+    // Another process making the same file can hold it for a moment in ways no busy time-out
+    // covers (changing its journal mode); it is tried again until that process is done.
+    const QDeadlineTimer deadline(kMigrationBusyTimeoutMs);
+    while (why && (lastErrorCode_ == kBusy || lastErrorCode_ == kLocked) &&
+           !deadline.hasExpired()) {
+        QThread::msleep(5);
+        why = tryFile();
+    }
+    if (!why) {
+        opened.ok = true;
+        opened.location = path;
+        return opened;
+    }
+    const bool busy = lastErrorCode_ == kBusy || lastErrorCode_ == kLocked;
+    if (!busy && file.exists() && QFileInfo(folder).isWritable()) {
+        const QString stamp =
+            QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+        const QString aside = QStringLiteral("%1.%2-%3").arg(path, why->suffix.toString(), stamp);
+        if (QFile::rename(path, aside)) {
+            // The journal files belong to the file moved, not to the new one.
+            for (const char* journal : {"-wal", "-shm"}) {
+                const QString name = path + QLatin1String(journal);
+                if (QFile::exists(name))
+                    QFile::rename(name, aside + QLatin1String(journal));
+            }
+            opened.movedTo = aside;
+            const std::optional<Unusable> fresh = tryFile();
+            if (!fresh) {
+                opened.ok = true;
+                opened.location = path;
+                opened.problem = QObject::tr("The formula library could not be used (%1). It was "
+                                             "moved aside to %2 and a new, empty library was "
+                                             "started.")
+                                     .arg(why->words, aside);
+                return opened;
+            }
+        }
+    }
+    // In memory, shared by this process's connections, for as long as one of them is open.
+    opened.inMemory = true;
+    opened.location =
+        QStringLiteral("file:%1-memory?mode=memory&cache=shared").arg(connectionName_);
+    opened.ok = connect(opened.location, true) &&
+                exec(QStringLiteral("PRAGMA read_uncommitted=1")) && migrate();
+    opened.problem = opened.movedTo.isEmpty()
+                         ? QObject::tr("The formula library could not be used (%1). Formulas are "
+                                       "kept only until Formulox quits.")
+                               .arg(why->words)
+                         : QObject::tr("The formula library could not be used (%1). It was moved "
+                                       "aside to %2; formulas are kept only until Formulox "
+                                       "quits.")
+                               .arg(why->words, opened.movedTo);
+    return opened;
+}
+
+bool FormulaStore::attach(const Opened& opened) {
+    if (!connect(opened.location, opened.inMemory))
+        return false;
+    if (opened.inMemory)
+        return exec(QStringLiteral("PRAGMA read_uncommitted=1"));
+    return exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+}
+
+namespace {
+
+// Runs `write` again while the database is busy or locked, up to kAttempts times.
+template <typename Write> bool retried(const int& errorCode, Write write) {
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        if (write())
+            return true;
+        if (errorCode != kBusy && errorCode != kLocked)
+            return false;
+    }
+    return false;
+}
+
+} // namespace
+
+bool FormulaStore::add(const QString& latex, Departure how, qint64 atMs) {
+    return retried(lastErrorCode_, [&] {
+        QSqlQuery query(QSqlDatabase::database(connectionName_, false));
+        query.prepare(QStringLiteral(
+            "INSERT INTO formulas (latex, last_used, uses, how) VALUES (?, ?, 1, ?) "
+            "ON CONFLICT (latex) DO UPDATE SET uses = uses + 1, "
+            "how = CASE WHEN excluded.last_used >= last_used THEN excluded.how ELSE how END, "
+            "last_used = max(last_used, excluded.last_used)"));
+        query.addBindValue(latex);
+        query.addBindValue(atMs);
+        query.addBindValue(departureName(how).toString());
+        if (query.exec())
+            return true;
+        lastErrorCode_ = query.lastError().nativeErrorCode().toInt();
+        lastError_ = query.lastError().text();
+        return false;
+    });
+}
+
+bool FormulaStore::setStarred(qint64 id, bool starred) {
+    return retried(lastErrorCode_, [&] {
+        QSqlQuery query(QSqlDatabase::database(connectionName_, false));
+        query.prepare(QStringLiteral("UPDATE formulas SET starred = ? WHERE id = ?"));
+        query.addBindValue(starred ? 1 : 0);
+        query.addBindValue(id);
+        if (query.exec())
+            return true;
+        lastErrorCode_ = query.lastError().nativeErrorCode().toInt();
+        lastError_ = query.lastError().text();
+        return false;
+    });
+}
+
+std::optional<Entry> FormulaStore::remove(qint64 id) {
+    std::optional<Entry> removed;
+    retried(lastErrorCode_, [&] {
+        removed.reset();
+        if (!exec(QStringLiteral("BEGIN IMMEDIATE")))
+            return false;
+        removed = entry(id);
+        bool done = true;
+        if (removed) {
+            QSqlQuery query(QSqlDatabase::database(connectionName_, false));
+            query.prepare(QStringLiteral("DELETE FROM formulas WHERE id = ?"));
+            query.addBindValue(id);
+            QSqlQuery picture(QSqlDatabase::database(connectionName_, false));
+            picture.prepare(QStringLiteral("DELETE FROM thumbnails WHERE latex = ?"));
+            picture.addBindValue(removed->latex);
+            done = query.exec() && picture.exec();
+            if (!done) {
+                const QSqlError error =
+                    query.lastError().isValid() ? query.lastError() : picture.lastError();
+                lastErrorCode_ = error.nativeErrorCode().toInt();
+                lastError_ = error.text();
+            }
+        }
+        if (done && exec(QStringLiteral("COMMIT")))
+            return true;
+        const int code = lastErrorCode_;
+        exec(QStringLiteral("ROLLBACK"));
+        lastErrorCode_ = code;
+        removed.reset();
+        return false;
+    });
+    return removed;
+}
+
+bool FormulaStore::restore(const Entry& entry) {
+    return retried(lastErrorCode_, [&] {
+        QSqlQuery query(QSqlDatabase::database(connectionName_, false));
+        query.prepare(QStringLiteral(
+            "INSERT INTO formulas (id, latex, last_used, uses, how, starred) "
+            "VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT (latex) DO UPDATE SET "
+            "uses = uses + excluded.uses, starred = max(starred, excluded.starred), "
+            "how = CASE WHEN excluded.last_used > last_used THEN excluded.how ELSE how END, "
+            "last_used = max(last_used, excluded.last_used)"));
+        query.addBindValue(entry.id);
+        query.addBindValue(entry.latex);
+        query.addBindValue(entry.lastUsedMs);
+        query.addBindValue(entry.uses);
+        query.addBindValue(departureName(entry.how).toString());
+        query.addBindValue(entry.starred ? 1 : 0);
+        if (query.exec())
+            return true;
+        lastErrorCode_ = query.lastError().nativeErrorCode().toInt();
+        lastError_ = query.lastError().text();
+        return false;
+    });
+}
+
+bool FormulaStore::clear() {
+    return retried(lastErrorCode_, [&] {
+        if (!exec(QStringLiteral("BEGIN IMMEDIATE")))
+            return false;
+        if (exec(QStringLiteral("DELETE FROM formulas")) &&
+            exec(QStringLiteral("DELETE FROM thumbnails")) && exec(QStringLiteral("COMMIT")))
+            return true;
+        const int code = lastErrorCode_;
+        exec(QStringLiteral("ROLLBACK"));
+        lastErrorCode_ = code;
+        return false;
+    });
+}
+
+QList<Entry> FormulaStore::find(QStringView query, Filter filter, int limit) const {
+    // Each piece is looked for anywhere in the LaTeX, the same way by both plans below.
+    QStringList pieces;
+    QVariantList patterns;
+    QStringList matched;
+    for (QStringView piece : query.split(u' ', Qt::SkipEmptyParts)) {
+        piece = piece.trimmed();
+        if (piece.isEmpty())
+            continue;
+        pieces << QStringLiteral("latex LIKE ? ESCAPE '\\'");
+        patterns << likePattern(piece);
+        // The trigram index holds pieces of three characters or more.
+        if (piece.size() >= 3)
+            matched << ftsString(piece);
+    }
+    const QString starred = filter == Filter::Starred ? QStringLiteral("starred = 1") : QString();
+    const QString order = QStringLiteral(" ORDER BY starred DESC, last_used DESC, id DESC");
+
+    const auto run = [this](const QString& sql, const QVariantList& values, QList<Entry>& found) {
+        QSqlQuery select(QSqlDatabase::database(connectionName_, false));
+        select.setForwardOnly(true);
+        select.prepare(sql);
+        for (const QVariant& value : values)
+            select.addBindValue(value);
+        if (!select.exec()) {
+            lastErrorCode_ = select.lastError().nativeErrorCode().toInt();
+            lastError_ = select.lastError().text();
+            return;
+        }
+        while (select.next())
+            found << entryOf(select);
+    };
+    const auto where = [](const QStringList& conditions) {
+        return conditions.isEmpty()
+                   ? QString()
+                   : QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    };
+
+    // First the newest formulas, in order: a piece found often fills the rows from there
+    // without reading the index of every formula that holds it.
+    QList<Entry> found;
+    {
+        QStringList conditions = pieces;
+        QVariantList values = patterns;
+        const QString newest = kColumns +
+                               where(starred.isEmpty() ? QStringList() : QStringList{starred}) +
+                               order + QStringLiteral(" LIMIT ?");
+        values.prepend(kNewestScanned);
+        values << limit;
+        run(QStringLiteral("SELECT * FROM (") + newest + u')' + where(conditions) + order +
+                QStringLiteral(" LIMIT ?"),
+            values, found);
+    }
+    if (found.size() >= limit)
+        return found;
+    // A rare piece: the formulas the index finds, then in order.
+    found.clear();
+    QStringList conditions = pieces;
+    QVariantList values = patterns;
+    if (!matched.isEmpty()) {
+        conditions.prepend(
+            QStringLiteral("id IN (SELECT rowid FROM formulas_text WHERE formulas_text MATCH ?)"));
+        values.prepend(matched.join(QStringLiteral(" AND ")));
+    }
+    if (!starred.isEmpty())
+        conditions << starred;
+    values << limit;
+    // Without the index, every formula is read once in the table's order and the few found
+    // sorted, rather than each looked up from the order's index.
+    const QString from = matched.isEmpty() ? kColumns + QStringLiteral(" NOT INDEXED") : kColumns;
+    run(from + where(conditions) + order + QStringLiteral(" LIMIT ?"), values, found);
+    return found;
+}
+
+std::optional<Entry> FormulaStore::entry(qint64 id) const {
+    QSqlQuery select(QSqlDatabase::database(connectionName_, false));
+    select.prepare(kColumns + QStringLiteral(" WHERE id = ?"));
+    select.addBindValue(id);
+    if (select.exec() && select.next())
+        return entryOf(select);
+    return std::nullopt;
+}
+
+qint64 FormulaStore::count() const {
+    QSqlQuery select(QSqlDatabase::database(connectionName_, false));
+    if (select.exec(QStringLiteral("SELECT count(*) FROM formulas")) && select.next())
+        return select.value(0).toLongLong();
+    return -1;
+}
+
+QByteArray FormulaStore::thumbnail(const QString& latex) const {
+    QSqlQuery select(QSqlDatabase::database(connectionName_, false));
+    select.prepare(QStringLiteral("SELECT png FROM thumbnails WHERE latex = ?"));
+    select.addBindValue(latex);
+    if (select.exec() && select.next())
+        return select.value(0).toByteArray();
+    return {};
+}
+
+bool FormulaStore::storeThumbnail(const QString& latex, const QByteArray& png) {
+    return retried(lastErrorCode_, [&] {
+        QSqlQuery query(QSqlDatabase::database(connectionName_, false));
+        query.prepare(
+            QStringLiteral("INSERT OR REPLACE INTO thumbnails (latex, png) VALUES (?, ?)"));
+        query.addBindValue(latex);
+        query.addBindValue(png);
+        if (query.exec())
+            return true;
+        lastErrorCode_ = query.lastError().nativeErrorCode().toInt();
+        lastError_ = query.lastError().text();
+        return false;
+    });
+}
+
+QString FormulaStore::integrityCheck() const {
+    QSqlQuery select(QSqlDatabase::database(connectionName_, false));
+    if (select.exec(QStringLiteral("PRAGMA integrity_check")) && select.next())
+        return select.value(0).toString();
+    return select.lastError().text();
+}
+
+} // namespace formulox::library

@@ -1,0 +1,117 @@
+// The library's storage: every formula that left Formulox (copied, exported, dragged, saved),
+// kept in an SQLite file through Qt SQL, one connection per thread that uses it.
+//
+// One row per LaTeX text: keeping a text that is already there merges the two, the later time
+// winning and the use count going up. The LaTeX is indexed for full-text search by trigrams, so
+// any piece of three characters or more is found where it stands (`\fra` finds `\frac{a}{b}`);
+// shorter pieces are looked for by a plain scan. Starred formulas come first, then the newest.
+//
+// The file's schema version is SQLite's user_version; open() brings an older file forward
+// through each migration step in turn, in one transaction. A file that cannot serve (not a
+// database, damaged, from a newer Formulox, unreadable, or one that fails while it is brought
+// forward) is moved aside under a name telling why and when, and a fresh library takes its
+// place; where the folder cannot hold one, the library lives in memory for this session. The
+// user is told once, in the words of `Opened::problem`.
+#pragma once
+
+#include "library/departure.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringView>
+#include <optional>
+
+namespace formulox::library {
+
+struct Entry {
+    qint64 id = 0;
+    QString latex;
+    qint64 lastUsedMs = 0; // milliseconds since the epoch, UTC
+    int uses = 0;
+    Departure how = Departure::LaTeX;
+    bool starred = false;
+
+    friend bool operator==(const Entry& a, const Entry& b) {
+        return a.id == b.id && a.latex == b.latex && a.lastUsedMs == b.lastUsedMs &&
+               a.uses == b.uses && a.how == b.how && a.starred == b.starred;
+    }
+};
+
+enum class Filter { All, Starred };
+
+// The schema version this Formulox writes.
+constexpr int kSchemaVersion = 3;
+
+// What open() made of a location.
+struct Opened {
+    bool ok = false;
+    // Where the library lives now: the file asked for, or an in-memory database's name.
+    QString location;
+    bool inMemory = false;
+    // For the user, in words; empty when the file opened as it was.
+    QString problem;
+    // Where the file that could not serve was moved; empty when it was left in place.
+    QString movedTo;
+};
+
+class FormulaStore {
+public:
+    // Waits this long for another connection's write lock before a statement gives up.
+    explicit FormulaStore(int busyTimeoutMs = 5000);
+    ~FormulaStore();
+    FormulaStore(const FormulaStore&) = delete;
+    FormulaStore& operator=(const FormulaStore&) = delete;
+
+    // Opens the file at `path`, creating or bringing it forward, or, failing that, a fresh
+    // library as described above.
+    Opened open(const QString& path);
+    // Joins a library another FormulaStore of this process opened (its `Opened::location`):
+    // no migration, no moving aside.
+    bool attach(const Opened& opened);
+    bool isOpen() const;
+
+    // Each write returns false when the database refused it, with the reason in lastError().
+    // Keeps `latex`, left as `how` at `atMs`: merged with an equal text already kept.
+    bool add(const QString& latex, Departure how, qint64 atMs);
+    bool setStarred(qint64 id, bool starred);
+    // Deletes the formula and its picture; the entry, for restore(), or nullopt.
+    std::optional<Entry> remove(qint64 id);
+    // Puts a deleted entry back as it was (merged, should its text have been kept meanwhile).
+    bool restore(const Entry& entry);
+    // Deletes every formula and picture.
+    bool clear();
+
+    // The formulas whose LaTeX holds every whitespace-separated piece of `query` (all of them
+    // for an empty query), starred first, then the newest; at most `limit`.
+    QList<Entry> find(QStringView query, Filter filter = Filter::All, int limit = 200) const;
+    std::optional<Entry> entry(qint64 id) const;
+    qint64 count() const;
+
+    // The picture drawn of a formula's text, kept beside it; empty until one is stored.
+    QByteArray thumbnail(const QString& latex) const;
+    bool storeThumbnail(const QString& latex, const QByteArray& png);
+
+    // SQLite's own check of the file: "ok" when it is sound.
+    QString integrityCheck() const;
+    int schemaVersion() const;
+    // SQLite's result code and message of the last failure.
+    int lastErrorCode() const { return lastErrorCode_; }
+    const QString& lastError() const { return lastError_; }
+
+private:
+    bool connect(const QString& location, bool uri);
+    bool configure();
+    bool migrate();
+    // Runs `sql` (no results wanted); records a failure.
+    bool exec(const QString& sql) const;
+    void close();
+
+    QString connectionName_;
+    int busyTimeoutMs_;
+    mutable int lastErrorCode_ = 0;
+    mutable QString lastError_;
+};
+
+} // namespace formulox::library

@@ -1,0 +1,261 @@
+#include "library/librarywindow.h"
+
+#include "app/statuslabel.h"
+#include "editor/spoken.h"
+#include "library/formulalibrary.h"
+#include "library/librarymodel.h"
+#include "library/thumbnails.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QVBoxLayout>
+
+namespace formulox::library {
+namespace {
+
+// At most this many formulas are shown; a search narrows them down.
+constexpr int kShownRows = 500;
+
+// Where a row shows its formula's picture, before the LaTeX: a picture is made smaller to fit.
+constexpr QSize kPictureBox(240, Thumbnails::kMaxHeight / 2);
+
+// Draws each row with its formula's picture, asking for the picture as the row is drawn.
+class PictureDelegate : public QStyledItemDelegate {
+public:
+    PictureDelegate(Thumbnails* thumbnails, QObject* parent)
+        : QStyledItemDelegate(parent), thumbnails_(thumbnails) {}
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return QStyledItemDelegate::sizeHint(option, index)
+            .expandedTo(QSize(0, kPictureBox.height() + 6));
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->features |= QStyleOptionViewItem::HasDecoration;
+        option->decorationSize = kPictureBox;
+        const QImage picture = thumbnails_->picture(index.data(LibraryModel::LatexRole).toString());
+        if (!picture.isNull())
+            option->icon = QIcon(QPixmap::fromImage(picture));
+    }
+
+private:
+    Thumbnails* thumbnails_;
+};
+
+} // namespace
+
+LibraryWindow::LibraryWindow(FormulaLibrary* library, const preview::HelperLocation& location,
+                             QWidget* parent)
+    : QWidget(parent, Qt::Window), library_(library), model_(new LibraryModel(this)),
+      search_(new QLineEdit), starredOnly_(new QCheckBox(tr("&Starred only"))),
+      keep_(new QCheckBox(tr("&Keep formulas I copy"))), list_(new QListView),
+      announcer_(new StatusLabel(this, StatusLabel::Kind::Notice)),
+      thumbnails_(new Thumbnails(library, location, this)) {
+    setObjectName(QStringLiteral("LibraryWindow"));
+    setWindowTitle(tr("Formula Library"));
+    resize(520, 420);
+
+    auto* searchLabel = new QLabel(tr("Searc&h LaTeX:"));
+    searchLabel->setBuddy(search_);
+    search_->setObjectName(QStringLiteral("librarySearch"));
+    search_->setClearButtonEnabled(true);
+    search_->setPlaceholderText(tr("a piece of LaTeX, such as \\frac"));
+    search_->setAccessibleName(tr("Search LaTeX"));
+    search_->installEventFilter(this);
+    starredOnly_->setObjectName(QStringLiteral("libraryStarredOnly"));
+    keep_->setObjectName(QStringLiteral("libraryKeep"));
+    keep_->setChecked(FormulaLibrary::keeping());
+    list_->setObjectName(QStringLiteral("libraryList"));
+    list_->setModel(model_);
+    list_->setAccessibleName(tr("Formulas"));
+    list_->setUniformItemSizes(true);
+    list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list_->setItemDelegate(new PictureDelegate(thumbnails_, list_));
+    connect(thumbnails_, &Thumbnails::drawn, list_->viewport(), qOverload<>(&QWidget::update));
+    announcer_->setObjectName(QStringLiteral("libraryAnnouncer"));
+    announcer_->setGeometry(0, 0, 0, 0);
+
+    struct Command {
+        const char* name;
+        QString text;
+        QKeySequence shortcut;
+        void (LibraryWindow::*run)();
+    };
+    const Command commands[] = {
+        {"libraryInsert", tr("&Insert"), QKeySequence(Qt::Key_Return),
+         &LibraryWindow::insertCurrent},
+        {"libraryStar", tr("Star / &Unstar"), QKeySequence(tr("Ctrl+D")),
+         &LibraryWindow::starCurrent},
+        {"libraryCopy", tr("&Copy"), QKeySequence(QKeySequence::Copy), &LibraryWindow::copyCurrent},
+        {"libraryDelete", tr("&Delete"), QKeySequence(QKeySequence::Delete),
+         &LibraryWindow::deleteCurrent},
+        {"libraryUndo", tr("Undo Delete"), QKeySequence(QKeySequence::Undo),
+         &LibraryWindow::undoDelete},
+        {"libraryEmpty", tr("&Empty Library…"), QKeySequence(), &LibraryWindow::emptyLibrary},
+    };
+    auto* buttons = new QHBoxLayout;
+    for (const Command& command : commands) {
+        auto* button = new QPushButton(command.text);
+        button->setObjectName(QString::fromLatin1(command.name));
+        button->setFocusPolicy(Qt::TabFocus);
+        button->setAutoDefault(false);
+        if (!command.shortcut.isEmpty())
+            button->setToolTip(command.shortcut.toString(QKeySequence::NativeText));
+        connect(button, &QPushButton::clicked, this, command.run);
+        buttons->addWidget(button);
+        if (command.shortcut.isEmpty())
+            continue;
+        // On the list; the search field keeps its own Enter, Delete, Copy and Undo.
+        auto* action = new QAction(command.text, list_);
+        action->setShortcut(command.shortcut);
+        action->setShortcutContext(Qt::WidgetShortcut);
+        connect(action, &QAction::triggered, this, command.run);
+        list_->addAction(action);
+    }
+    // Ctrl+D stars from the search field too, and Enter there inserts the current formula.
+    auto* starFromSearch = new QAction(this);
+    starFromSearch->setShortcut(QKeySequence(tr("Ctrl+D")));
+    starFromSearch->setShortcutContext(Qt::WidgetShortcut);
+    connect(starFromSearch, &QAction::triggered, this, &LibraryWindow::starCurrent);
+    search_->addAction(starFromSearch);
+    connect(search_, &QLineEdit::returnPressed, this, &LibraryWindow::insertCurrent);
+
+    auto* searchRow = new QHBoxLayout;
+    searchRow->addWidget(searchLabel);
+    searchRow->addWidget(search_, 1);
+    searchRow->addWidget(starredOnly_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(searchRow);
+    layout->addWidget(list_, 1);
+    layout->addLayout(buttons);
+    layout->addWidget(keep_);
+    // Enabled while there is a deletion to undo.
+    undoButton_ = findChild<QPushButton*>(QStringLiteral("libraryUndo"));
+    undoButton_->setEnabled(false);
+
+    connect(search_, &QLineEdit::textChanged, this, &LibraryWindow::refresh);
+    connect(starredOnly_, &QCheckBox::toggled, this, &LibraryWindow::refresh);
+    connect(keep_, &QCheckBox::toggled, this, [this](bool keep) {
+        FormulaLibrary::setKeeping(keep);
+        announcer_->announce(keep ? tr("Formulas you copy are kept")
+                                  : tr("Formulas you copy are no longer kept"));
+    });
+    connect(list_, &QListView::doubleClicked, this, &LibraryWindow::insertCurrent);
+    connect(library_, &FormulaLibrary::changed, this, [this] {
+        if (isVisible())
+            refresh();
+    });
+    connect(library_, &FormulaLibrary::removed, this, [this](const Entry& entry) {
+        deleted_ = entry;
+        undoButton_->setEnabled(true);
+        announcer_->announce(
+            tr("Deleted: %1. Ctrl+Z brings it back").arg(editor::spokenLatex(entry.latex)));
+    });
+}
+
+void LibraryWindow::showProblem(QWidget* window, const QString& words) {
+    auto* box = new QMessageBox(QMessageBox::Warning, tr("Formula Library"), words, QMessageBox::Ok,
+                                window);
+    box->setObjectName(QStringLiteral("LibraryProblem"));
+    box->setWindowModality(Qt::NonModal);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->show();
+}
+
+void LibraryWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    keep_->setChecked(FormulaLibrary::keeping());
+    refresh();
+    search_->setFocus(Qt::ActiveWindowFocusReason);
+    search_->selectAll();
+}
+
+bool LibraryWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == search_ && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down && model_->rowCount() > 0) {
+        list_->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void LibraryWindow::refresh() {
+    const std::optional<Entry> was = current();
+    const Filter filter = starredOnly_->isChecked() ? Filter::Starred : Filter::All;
+    model_->setEntries(library_->find(search_->text(), filter, kShownRows));
+    const int row = was ? model_->rowOf(was->id) : -1;
+    if (model_->rowCount() > 0)
+        list_->setCurrentIndex(model_->index(row >= 0 ? row : 0));
+}
+
+std::optional<Entry> LibraryWindow::current() const {
+    const QModelIndex index = list_->currentIndex();
+    if (!index.isValid() || index.row() >= model_->entries().size())
+        return std::nullopt;
+    return model_->entries()[index.row()];
+}
+
+void LibraryWindow::insertCurrent() {
+    if (const std::optional<Entry> entry = current())
+        emit chosen(entry->latex);
+}
+
+void LibraryWindow::starCurrent() {
+    const std::optional<Entry> entry = current();
+    if (!entry)
+        return;
+    library_->setStarred(entry->id, !entry->starred);
+    announcer_->announce((entry->starred ? tr("Unstarred: %1") : tr("Starred: %1"))
+                             .arg(editor::spokenLatex(entry->latex)));
+}
+
+void LibraryWindow::copyCurrent() {
+    const std::optional<Entry> entry = current();
+    if (!entry)
+        return;
+    QGuiApplication::clipboard()->setText(entry->latex);
+    library_->record(entry->latex, Departure::LaTeX);
+    announcer_->announce(editor::announce::copied(editor::announce::CopiedAs::LaTeX));
+}
+
+void LibraryWindow::deleteCurrent() {
+    if (const std::optional<Entry> entry = current())
+        library_->remove(entry->id);
+}
+
+void LibraryWindow::undoDelete() {
+    if (!deleted_)
+        return;
+    library_->restore(*deleted_);
+    announcer_->announce(tr("Brought back: %1").arg(editor::spokenLatex(deleted_->latex)));
+    deleted_.reset();
+    undoButton_->setEnabled(false);
+}
+
+void LibraryWindow::emptyLibrary() {
+    const auto answer =
+        QMessageBox::question(this, tr("Empty Library"),
+                              tr("Delete every formula in the library? This cannot be undone."),
+                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    if (answer != QMessageBox::Yes)
+        return;
+    library_->clear();
+    deleted_.reset();
+    undoButton_->setEnabled(false);
+    announcer_->announce(tr("The library is empty"));
+}
+
+} // namespace formulox::library

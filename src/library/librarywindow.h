@@ -1,0 +1,82 @@
+// The library window (Ctrl+Shift+L): the formulas kept, starred first, then the newest, found
+// as the user types a piece of their LaTeX, or only the starred ones.
+//
+// Enter or a double-click puts the current formula into the expression field (through
+// `chosen`); Ctrl+D stars or unstars it; Ctrl+C copies it again; Delete deletes it and Ctrl+Z
+// (Undo Delete) brings it back. "Keep formulas I copy" is the user's setting, and Empty
+// Library deletes every formula after asking. Down in the search field goes to the list. Each
+// command is announced through the window's notice; each row is named in words. Each row
+// shows the formula's picture, drawn when the row is first shown (library/thumbnails.h),
+// beside its LaTeX.
+#pragma once
+
+#include "library/formulastore.h"
+#include "preview/helperlocation.h"
+
+#include <QWidget>
+#include <optional>
+
+class QCheckBox;
+class QLineEdit;
+class QListView;
+class QPushButton;
+
+namespace formulox {
+class StatusLabel;
+namespace library {
+
+class FormulaLibrary;
+class LibraryModel;
+class Thumbnails;
+
+class LibraryWindow : public QWidget {
+    Q_OBJECT
+public:
+    // The pictures are typeset by the helper at `location`.
+    LibraryWindow(FormulaLibrary* library, const preview::HelperLocation& location,
+                  QWidget* parent = nullptr);
+    // Shows a problem of the library (FormulaLibrary::problem) beside `window`, which stays
+    // usable meanwhile.
+    static void showProblem(QWidget* window, const QString& words);
+
+    QLineEdit* searchField() const { return search_; }
+    QCheckBox* starredOnly() const { return starredOnly_; }
+    QCheckBox* keepFormulas() const { return keep_; }
+    QListView* list() const { return list_; }
+    LibraryModel* model() const { return model_; }
+    StatusLabel* announcer() const { return announcer_; }
+    Thumbnails* thumbnails() const { return thumbnails_; }
+    // Reads the library again, keeping the current formula current where it is still shown.
+    void refresh();
+
+signals:
+    // The user chose `latex` to go into the expression field.
+    void chosen(const QString& latex);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    std::optional<Entry> current() const;
+    void insertCurrent();
+    void starCurrent();
+    void copyCurrent();
+    void deleteCurrent();
+    void undoDelete();
+    void emptyLibrary();
+
+    FormulaLibrary* library_;
+    LibraryModel* model_;
+    QLineEdit* search_;
+    QCheckBox* starredOnly_;
+    QCheckBox* keep_;
+    QListView* list_;
+    QPushButton* undoButton_ = nullptr;
+    StatusLabel* announcer_;
+    Thumbnails* thumbnails_;
+    std::optional<Entry> deleted_;
+};
+
+} // namespace library
+} // namespace formulox

@@ -1,0 +1,105 @@
+#include "library/thumbnails.h"
+
+#include "library/formulalibrary.h"
+#include "preview/formulaexport.h"
+#include "preview/previewclient.h"
+
+#include <QBuffer>
+#include <QFutureWatcher>
+#include <QMimeData>
+#include <QPromise>
+#include <QThreadPool>
+#include <memory>
+
+namespace formulox::library {
+namespace {
+
+// The picture of `latex`, typeset as MathJax's `svg`, drawn as Copy as Image draws it and made
+// small: a PNG, or empty when it cannot be drawn.
+QByteArray smallPicture(const QString& svg, const QString& latex) {
+    const std::unique_ptr<QMimeData> data(preview::FormulaExport::imageData(svg, latex));
+    if (!data)
+        return {};
+    QImage image = QImage::fromData(data->data(QStringLiteral("image/png")), "PNG");
+    if (image.isNull())
+        return {};
+    if (image.height() > Thumbnails::kMaxHeight || image.width() > Thumbnails::kMaxWidth)
+        image = image.scaled(Thumbnails::kMaxWidth, Thumbnails::kMaxHeight, Qt::KeepAspectRatio,
+                             Qt::SmoothTransformation);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+} // namespace
+
+Thumbnails::Thumbnails(FormulaLibrary* library, const preview::HelperLocation& location,
+                       QObject* parent)
+    : QObject(parent), library_(library), client_(new preview::PreviewClient(location, this)) {
+    connect(client_, &preview::PreviewClient::rendered, this, &Thumbnails::typeset);
+    connect(client_, &preview::PreviewClient::texError, this, &Thumbnails::fail);
+    connect(client_, &preview::PreviewClient::stateChanged, this, [this](const QString& line) {
+        if (!line.isEmpty())
+            fail();
+    });
+}
+
+QImage Thumbnails::picture(const QString& latex) {
+    const auto known = pictures_.constFind(latex);
+    if (known != pictures_.constEnd())
+        return *known;
+    QImage kept = QImage::fromData(library_->thumbnail(latex), "PNG");
+    pictures_.insert(latex, kept);
+    if (kept.isNull()) {
+        queue_.append(latex);
+        next();
+    }
+    return kept;
+}
+
+void Thumbnails::next() {
+    if (!current_.isEmpty() || queue_.isEmpty())
+        return;
+    current_ = queue_.takeFirst();
+    client_->request(current_);
+    // A helper that cannot run says so at once: no pictures, only the LaTeX.
+    if (!client_->state().isEmpty()) {
+        queue_.clear();
+        current_.clear();
+    }
+}
+
+void Thumbnails::fail() {
+    current_.clear();
+    next();
+}
+
+void Thumbnails::typeset(const QString& svg) {
+    if (current_.isEmpty())
+        return;
+    const QString latex = current_;
+    auto* watcher = new QFutureWatcher<QByteArray>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, latex] {
+        const QByteArray png = watcher->result();
+        watcher->deleteLater();
+        current_.clear();
+        const QImage image = QImage::fromData(png, "PNG");
+        if (!image.isNull()) {
+            pictures_.insert(latex, image);
+            library_->storeThumbnail(latex, png);
+            emit drawn(latex);
+        }
+        next();
+    });
+    auto promise = std::make_shared<QPromise<QByteArray>>();
+    watcher->setFuture(promise->future());
+    promise->start();
+    QThreadPool::globalInstance()->start([promise, svg, latex] {
+        promise->addResult(smallPicture(svg, latex));
+        promise->finish();
+    });
+}
+
+} // namespace formulox::library

@@ -1,0 +1,642 @@
+// The formula library: keeping and merging, search, stars, delete and undo, emptying, schema
+// migrations, the keep setting, files that cannot serve, and other processes writing at once.
+#include "library/formulalibrary.h"
+#include "library/formulastore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSet>
+#include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <csignal>
+#include <unistd.h>
+
+using namespace formulox::library;
+
+namespace {
+
+// Long enough for a loaded machine; a test waiting this long has failed.
+constexpr int kPatienceMs = 60000;
+
+QStringList texts(const QList<Entry>& entries) {
+    QStringList list;
+    for (const Entry& entry : entries)
+        list << entry.latex;
+    return list;
+}
+
+// A library file in a folder of the test's own.
+struct Scratch {
+    QTemporaryDir dir;
+    QString path() const { return dir.filePath(QStringLiteral("library.sqlite")); }
+};
+
+// The formulas the search tests look in, kept oldest first.
+const QStringList kCorpus = {
+    QStringLiteral("\\frac{a}{b}"),
+    QStringLiteral("E = mc^2"),
+    QStringLiteral("\\sqrt{x^2 + y^2}"),
+    QStringLiteral("\\int_0^\\infty e^{-x} dx"),
+    QStringLiteral("\\dfrac{\\partial f}{\\partial x}"),
+    QStringLiteral("F = ma"),
+    QStringLiteral("100% \\_ 50"),
+};
+
+// Writes a file of schema version 1 with `rows` formulas, as Formulox 1.0 did.
+void writeVersion1(const QString& path, const QStringList& rows) {
+    {
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("v1"));
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        QSqlQuery query(db);
+        QVERIFY(query.exec(QStringLiteral(
+            "CREATE TABLE formulas (id INTEGER PRIMARY KEY AUTOINCREMENT, latex TEXT NOT NULL "
+            "UNIQUE, last_used INTEGER NOT NULL, uses INTEGER NOT NULL DEFAULT 1, how TEXT NOT "
+            "NULL, starred INTEGER NOT NULL DEFAULT 0)")));
+        for (int i = 0; i < rows.size(); ++i) {
+            query.prepare(QStringLiteral(
+                "INSERT INTO formulas (latex, last_used, how) VALUES (?, ?, 'latex')"));
+            query.addBindValue(rows[i]);
+            query.addBindValue(1000 + i);
+            QVERIFY(query.exec());
+        }
+        QVERIFY(query.exec(QStringLiteral("PRAGMA user_version=1")));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("v1"));
+}
+
+void setUserVersion(const QString& path, int version) {
+    {
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("uv"));
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        QSqlQuery query(db);
+        QVERIFY(query.exec(QStringLiteral("PRAGMA user_version=%1").arg(version)));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("uv"));
+}
+
+QString writerBinary() {
+    return QStringLiteral(FORMULOX_LIBRARY_WRITER);
+}
+
+} // namespace
+
+class TestLibrary : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void departureNames();
+    void addMerges_data();
+    void addMerges();
+    void search_data();
+    void search();
+    void starFilterAndOrder();
+    void searchReachesTheOldest_data();
+    void searchReachesTheOldest();
+    void deleteAndUndo();
+    void emptyLibrary();
+    void thumbnails();
+    void migratesFromVersion1();
+    void keepSettingOff();
+    void recordsOffTheGuiThread();
+    void faultyFile_data();
+    void faultyFile();
+    void unusableFolderLivesInMemory();
+    void toldOnce();
+    void failedWritesAreTold();
+    void killedDuringBurst();
+    void twoProcessesWriteAtOnce();
+    void cleanupTestCase() { many_.reset(); }
+
+private:
+    // A library of more formulas than a search reads in order before it asks the index.
+    struct Many {
+        Scratch scratch;
+        FormulaStore store;
+    };
+    std::unique_ptr<Many> many_;
+};
+
+void TestLibrary::initTestCase() {
+    QStandardPaths::setTestModeEnabled(true);
+    static QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    FormulaLibrary::setKeeping(true);
+}
+
+void TestLibrary::departureNames() {
+    const std::pair<Departure, QString> names[] = {
+        {Departure::LaTeX, QStringLiteral("latex")}, {Departure::MathML, QStringLiteral("mathml")},
+        {Departure::Image, QStringLiteral("image")}, {Departure::Drag, QStringLiteral("drag")},
+        {Departure::File, QStringLiteral("file")},
+    };
+    for (const auto& [how, name] : names) {
+        QCOMPARE(departureName(how).toString(), name);
+        QCOMPARE(departureNamed(name), how);
+    }
+    QCOMPARE(departureNamed(u"fax"), std::nullopt);
+}
+
+struct Add {
+    QString latex;
+    Departure how;
+    qint64 atMs;
+};
+Q_DECLARE_METATYPE(QList<Add>)
+
+void TestLibrary::addMerges_data() {
+    QTest::addColumn<QList<Add>>("adds");
+    // The entries, as shown: starred first, then newest.
+    QTest::addColumn<QStringList>("latex");
+    QTest::addColumn<QList<int>>("uses");
+    QTest::addColumn<QList<qint64>>("times");
+    QTest::addColumn<QStringList>("how");
+
+    const QString a = QStringLiteral("a^2 + b^2 = c^2");
+    const QString b = QStringLiteral("\\frac{1}{2}");
+    QTest::newRow("one") << QList<Add>{{a, Departure::LaTeX, 100}} << QStringList{a}
+                         << QList<int>{1} << QList<qint64>{100} << QStringList{"latex"};
+    QTest::newRow("two, newest first")
+        << QList<Add>{{a, Departure::LaTeX, 100}, {b, Departure::Image, 200}} << QStringList{b, a}
+        << QList<int>{1, 1} << QList<qint64>{200, 100} << QStringList{"image", "latex"};
+    QTest::newRow("same text merged, latest wins")
+        << QList<Add>{{a, Departure::LaTeX, 100},
+                      {b, Departure::Image, 200},
+                      {a, Departure::MathML, 300}}
+        << QStringList{a, b} << QList<int>{2, 1} << QList<qint64>{300, 200}
+        << QStringList{"mathml", "image"};
+    QTest::newRow("an older time does not win")
+        << QList<Add>{{a, Departure::File, 500}, {a, Departure::Drag, 400}} << QStringList{a}
+        << QList<int>{2} << QList<qint64>{500} << QStringList{"file"};
+    QTest::newRow("texts differing in a space are two")
+        << QList<Add>{{QStringLiteral("x+1"), Departure::LaTeX, 1},
+                      {QStringLiteral("x + 1"), Departure::LaTeX, 2}}
+        << QStringList{"x + 1", "x+1"} << QList<int>{1, 1} << QList<qint64>{2, 1}
+        << QStringList{"latex", "latex"};
+}
+
+void TestLibrary::addMerges() {
+    QFETCH(QList<Add>, adds);
+    QFETCH(QStringList, latex);
+    QFETCH(QList<int>, uses);
+    QFETCH(QList<qint64>, times);
+    QFETCH(QStringList, how);
+    Scratch scratch;
+    FormulaStore store;
+    QVERIFY(store.open(scratch.path()).ok);
+    for (const Add& add : adds)
+        QVERIFY2(store.add(add.latex, add.how, add.atMs), qPrintable(store.lastError()));
+    const QList<Entry> found = store.find(u"");
+    QCOMPARE(texts(found), latex);
+    QCOMPARE(store.count(), latex.size());
+    for (qsizetype i = 0; i < found.size(); ++i) {
+        QCOMPARE(found[i].uses, uses[i]);
+        QCOMPARE(found[i].lastUsedMs, times[i]);
+        QCOMPARE(departureName(found[i].how).toString(), how[i]);
+    }
+}
+
+void TestLibrary::search_data() {
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QStringList>("expected"); // newest first
+    QTest::newRow("empty: all") << QString() << QStringList{kCorpus.rbegin(), kCorpus.rend()};
+    QTest::newRow("blank: all") << QStringLiteral("   ")
+                                << QStringList{kCorpus.rbegin(), kCorpus.rend()};
+    QTest::newRow("a command begun") << QStringLiteral("\\fra") << QStringList{"\\frac{a}{b}"};
+    QTest::newRow("inside a command")
+        << QStringLiteral("frac")
+        << QStringList{"\\dfrac{\\partial f}{\\partial x}", "\\frac{a}{b}"};
+    QTest::newRow("whole command")
+        << QStringLiteral("\\partial") << QStringList{"\\dfrac{\\partial f}{\\partial x}"};
+    QTest::newRow("two pieces, both needed")
+        << QStringLiteral("\\sqrt y^2") << QStringList{"\\sqrt{x^2 + y^2}"};
+    QTest::newRow("any case") << QStringLiteral("\\INT")
+                              << QStringList{"\\int_0^\\infty e^{-x} dx"};
+    QTest::newRow("short piece") << QStringLiteral("=") << QStringList{"F = ma", "E = mc^2"};
+    QTest::newRow("two characters") << QStringLiteral("mc") << QStringList{"E = mc^2"};
+    QTest::newRow("percent is a character") << QStringLiteral("0%") << QStringList{"100% \\_ 50"};
+    QTest::newRow("underscore is a character")
+        << QStringLiteral("\\_") << QStringList{"100% \\_ 50"};
+    QTest::newRow("a quote") << QStringLiteral("\"ab\"") << QStringList{};
+    QTest::newRow("not there") << QStringLiteral("\\sum") << QStringList{};
+    QTest::newRow("FTS syntax is text") << QStringLiteral("a OR b") << QStringList{};
+}
+
+void TestLibrary::search() {
+    QFETCH(QString, query);
+    QFETCH(QStringList, expected);
+    Scratch scratch;
+    FormulaStore store;
+    QVERIFY(store.open(scratch.path()).ok);
+    for (qsizetype i = 0; i < kCorpus.size(); ++i)
+        QVERIFY(store.add(kCorpus[i], Departure::LaTeX, 1000 + i));
+    QCOMPARE(texts(store.find(query)), expected);
+}
+
+void TestLibrary::starFilterAndOrder() {
+    Scratch scratch;
+    FormulaStore store;
+    QVERIFY(store.open(scratch.path()).ok);
+    for (qsizetype i = 0; i < kCorpus.size(); ++i)
+        QVERIFY(store.add(kCorpus[i], Departure::LaTeX, 1000 + i));
+    const QList<Entry> all = store.find(u"");
+    const qint64 oldest = all.last().id; // \frac{a}{b}
+    const qint64 middle = all[4].id;     // \sqrt{x^2 + y^2}
+    QVERIFY(store.setStarred(oldest, true));
+    QVERIFY(store.setStarred(middle, true));
+    QCOMPARE(texts(store.find(u"", Filter::Starred)),
+             (QStringList{"\\sqrt{x^2 + y^2}", "\\frac{a}{b}"}));
+    QCOMPARE(texts(store.find(u"", Filter::All)).mid(0, 3),
+             (QStringList{"\\sqrt{x^2 + y^2}", "\\frac{a}{b}", "100% \\_ 50"}));
+    QCOMPARE(texts(store.find(u"frac", Filter::Starred)), QStringList{"\\frac{a}{b}"});
+    QVERIFY(store.setStarred(middle, false));
+    QCOMPARE(texts(store.find(u"", Filter::Starred)), QStringList{"\\frac{a}{b}"});
+    QCOMPARE(store.find(u"", Filter::All, 2).size(), 2);
+}
+
+void TestLibrary::searchReachesTheOldest_data() {
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("the oldest, by the index")
+        << QStringLiteral("\\omega") << 10 << QStringList{"\\omega"};
+    QTest::newRow("the oldest, by a short piece")
+        << QStringLiteral("\\o") << 10 << QStringList{"\\omega"};
+    QTest::newRow("the newest of many")
+        << QStringLiteral("alpha") << 3
+        << QStringList{"\\alpha_{4999}", "\\alpha_{4998}", "\\alpha_{4997}"};
+    QTest::newRow("the newest of many, short")
+        << QStringLiteral("9}") << 2 << QStringList{"\\alpha_{4999}", "\\alpha_{4989}"};
+    QTest::newRow("the oldest of many") << QStringLiteral("{0}") << 5 << QStringList{"\\alpha_{0}"};
+}
+
+void TestLibrary::searchReachesTheOldest() {
+    QFETCH(QString, query);
+    QFETCH(int, limit);
+    QFETCH(QStringList, expected);
+    // Made once for every row.
+    if (!many_) {
+        many_ = std::make_unique<Many>();
+        QVERIFY(many_->store.open(many_->scratch.path()).ok);
+        QVERIFY(many_->store.add(QStringLiteral("\\omega"), Departure::LaTeX, 1));
+        for (int i = 0; i < 5000; ++i)
+            QVERIFY(
+                many_->store.add(QStringLiteral("\\alpha_{%1}").arg(i), Departure::LaTeX, 10 + i));
+    }
+    QCOMPARE(texts(many_->store.find(query, Filter::All, limit)), expected);
+}
+
+void TestLibrary::deleteAndUndo() {
+    Scratch scratch;
+    FormulaStore store;
+    QVERIFY(store.open(scratch.path()).ok);
+    QVERIFY(store.add(QStringLiteral("x^2"), Departure::Image, 10));
+    QVERIFY(store.add(QStringLiteral("x^2"), Departure::Image, 20));
+    QVERIFY(store.add(QStringLiteral("y^2"), Departure::LaTeX, 30));
+    const Entry before = store.find(u"x^2").value(0);
+    QVERIFY(store.setStarred(before.id, true));
+    QVERIFY(store.storeThumbnail(QStringLiteral("x^2"), QByteArray("png")));
+    const std::optional<Entry> removed = store.remove(before.id);
+    QVERIFY(removed);
+    QCOMPARE(removed->latex, QStringLiteral("x^2"));
+    QCOMPARE(removed->uses, 2);
+    QVERIFY(removed->starred);
+    QCOMPARE(texts(store.find(u"")), QStringList{"y^2"});
+    QCOMPARE(texts(store.find(u"x^2")), QStringList{});
+    QCOMPARE(store.thumbnail(QStringLiteral("x^2")), QByteArray());
+    QCOMPARE(store.remove(before.id), std::nullopt);
+    QVERIFY(store.restore(*removed));
+    QCOMPARE(store.entry(before.id), removed);
+    QCOMPARE(texts(store.find(u"x^2")), QStringList{"x^2"});
+    QCOMPARE(texts(store.find(u"")), (QStringList{"x^2", "y^2"}));
+}
+
+void TestLibrary::emptyLibrary() {
+    Scratch scratch;
+    FormulaStore store;
+    QVERIFY(store.open(scratch.path()).ok);
+    for (qsizetype i = 0; i < kCorpus.size(); ++i)
+        QVERIFY(store.add(kCorpus[i], Departure::LaTeX, i));
+    QVERIFY(store.storeThumbnail(kCorpus[0], QByteArray("png")));
+    QVERIFY(store.clear());
+    QCOMPARE(store.count(), 0);
+    QCOMPARE(store.find(u"frac"), QList<Entry>());
+    QCOMPARE(store.thumbnail(kCorpus[0]), QByteArray());
+    QVERIFY(store.add(QStringLiteral("a"), Departure::LaTeX, 5));
+    QCOMPARE(texts(store.find(u"")), QStringList{"a"});
+}
+
+void TestLibrary::thumbnails() {
+    Scratch scratch;
+    FormulaStore store;
+    QVERIFY(store.open(scratch.path()).ok);
+    QVERIFY(store.add(QStringLiteral("a"), Departure::LaTeX, 5));
+    QCOMPARE(store.thumbnail(QStringLiteral("a")), QByteArray());
+    const QByteArray first("\x89PNG\0\1", 6);
+    QVERIFY(store.storeThumbnail(QStringLiteral("a"), first));
+    QCOMPARE(store.thumbnail(QStringLiteral("a")), first);
+    QVERIFY(store.storeThumbnail(QStringLiteral("a"), QByteArray("again")));
+    QCOMPARE(store.thumbnail(QStringLiteral("a")), QByteArray("again"));
+}
+
+void TestLibrary::migratesFromVersion1() {
+    Scratch scratch;
+    writeVersion1(scratch.path(), {QStringLiteral("\\frac{a}{b}"), QStringLiteral("E = mc^2")});
+    FormulaStore store;
+    const Opened opened = store.open(scratch.path());
+    QVERIFY(opened.ok);
+    QCOMPARE(opened.problem, QString());
+    QCOMPARE(store.schemaVersion(), 3);
+    QCOMPARE(texts(store.find(u"")), (QStringList{"E = mc^2", "\\frac{a}{b}"}));
+    // The rows there before are in the search index.
+    QCOMPARE(texts(store.find(u"\\fra")), QStringList{"\\frac{a}{b}"});
+    QVERIFY(store.add(QStringLiteral("\\frac{a}{b}"), Departure::LaTeX, 5000));
+    QCOMPARE(store.find(u"\\fra").value(0).uses, 2);
+    QVERIFY(store.storeThumbnail(QStringLiteral("E = mc^2"), QByteArray("png")));
+    QCOMPARE(store.integrityCheck(), QStringLiteral("ok"));
+    QVERIFY(QFileInfo(scratch.path()).exists());
+    QCOMPARE(QDir(scratch.dir.path()).entryList({QStringLiteral("*.corrupt-*")}), QStringList{});
+}
+
+void TestLibrary::keepSettingOff() {
+    Scratch scratch;
+    FormulaLibrary::setKeeping(false);
+    QVERIFY(!FormulaLibrary::keeping());
+    {
+        FormulaLibrary library(scratch.path());
+        library.record(QStringLiteral("a"), Departure::LaTeX);
+        QVERIFY(library.flush(kPatienceMs));
+        // Nothing was kept: the library was never even opened.
+        QVERIFY(!library.isOpen());
+        QCOMPARE(library.count(), 0);
+    }
+    FormulaLibrary::setKeeping(true);
+    QVERIFY(FormulaLibrary::keeping());
+    FormulaLibrary library(scratch.path());
+    library.record(QStringLiteral("a"), Departure::LaTeX);
+    library.record(QStringLiteral("   "), Departure::LaTeX);
+    QVERIFY(library.flush(kPatienceMs));
+    QCOMPARE(texts(library.find(u"")), QStringList{"a"});
+}
+
+void TestLibrary::recordsOffTheGuiThread() {
+    Scratch scratch;
+    FormulaLibrary library(scratch.path());
+    QVERIFY(!library.isOpen());
+    QSignalSpy recorded(&library, &FormulaLibrary::recorded);
+    QSignalSpy changed(&library, &FormulaLibrary::changed);
+    QSignalSpy removed(&library, &FormulaLibrary::removed);
+    library.record(QStringLiteral("x"), Departure::Drag);
+    QVERIFY(library.isOpen());
+    QTRY_COMPARE_WITH_TIMEOUT(recorded.size(), 1, kPatienceMs);
+    QCOMPARE(recorded[0][0].toString(), QStringLiteral("x"));
+    QTRY_COMPARE_WITH_TIMEOUT(changed.size(), 1, kPatienceMs);
+    const Entry entry = library.find(u"").value(0);
+    QCOMPARE(entry.how, Departure::Drag);
+    library.setStarred(entry.id, true);
+    QVERIFY(library.flush(kPatienceMs));
+    QVERIFY(library.find(u"").value(0).starred);
+    library.remove(entry.id);
+    QTRY_COMPARE_WITH_TIMEOUT(removed.size(), 1, kPatienceMs);
+    QCOMPARE(library.count(), 0);
+    library.restore(removed[0][0].value<Entry>());
+    QVERIFY(library.flush(kPatienceMs));
+    QCOMPARE(library.find(u"").value(0).latex, QStringLiteral("x"));
+    QVERIFY(library.find(u"").value(0).starred);
+    library.clear();
+    QVERIFY(library.flush(kPatienceMs));
+    QCOMPARE(library.count(), 0);
+}
+
+enum class Fault { Garbage, NewerSchema, Directory, Unreadable };
+Q_DECLARE_METATYPE(Fault)
+
+void TestLibrary::faultyFile_data() {
+    QTest::addColumn<Fault>("fault");
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QString>("words");
+    QTest::newRow("garbage") << Fault::Garbage << "corrupt"
+                             << "the file is damaged";
+    QTest::newRow("newer schema") << Fault::NewerSchema << "newer"
+                                  << "it was written by a newer Formulox";
+    QTest::newRow("a folder in its place") << Fault::Directory << "failed"
+                                           << "";
+    QTest::newRow("unreadable") << Fault::Unreadable << "unreadable"
+                                << "the file cannot be read";
+}
+
+void TestLibrary::faultyFile() {
+    QFETCH(Fault, fault);
+    QFETCH(QString, suffix);
+    QFETCH(QString, words);
+    Scratch scratch;
+    const QString path = scratch.path();
+    QByteArray original;
+    switch (fault) {
+    case Fault::Garbage: {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        original = QByteArray(8192, 'G');
+        file.write(original);
+        break;
+    }
+    case Fault::NewerSchema: {
+        {
+            FormulaStore store;
+            QVERIFY(store.open(path).ok);
+            QVERIFY(store.add(QStringLiteral("kept"), Departure::LaTeX, 1));
+        }
+        setUserVersion(path, 99);
+        break;
+    }
+    case Fault::Directory:
+        QVERIFY(QDir().mkpath(path));
+        break;
+    case Fault::Unreadable: {
+        if (::geteuid() == 0)
+            QSKIP("the superuser reads every file");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        QVERIFY(file.setPermissions(QFileDevice::WriteOwner));
+        break;
+    }
+    }
+    FormulaStore store;
+    const Opened opened = store.open(path);
+    QVERIFY(opened.ok);
+    QVERIFY(!opened.inMemory);
+    QCOMPARE(opened.location, path);
+    QVERIFY2(opened.problem.contains(words), qPrintable(opened.problem));
+    QVERIFY2(opened.problem.contains(opened.movedTo), qPrintable(opened.problem));
+    QVERIFY2(opened.movedTo.startsWith(path + u'.' + suffix + u'-'), qPrintable(opened.movedTo));
+    QVERIFY(QFileInfo::exists(opened.movedTo));
+    if (!original.isEmpty()) {
+        QFile aside(opened.movedTo);
+        QVERIFY(aside.open(QIODevice::ReadOnly));
+        QCOMPARE(aside.readAll(), original);
+    }
+    // A fresh library serves.
+    QCOMPARE(store.count(), 0);
+    QVERIFY(store.add(QStringLiteral("new"), Departure::LaTeX, 2));
+    QCOMPARE(texts(store.find(u"")), QStringList{"new"});
+    QCOMPARE(store.schemaVersion(), 3);
+}
+
+void TestLibrary::unusableFolderLivesInMemory() {
+    Scratch scratch;
+    // Where the folder should be stands a file: nothing can be made there, even by the
+    // superuser. A read-only folder is the same to the library, for anyone else.
+    const QString notAFolder = scratch.dir.filePath(QStringLiteral("data"));
+    QFile blocker(notAFolder);
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.write("x");
+    blocker.close();
+    const QString path = notAFolder + QStringLiteral("/library.sqlite");
+    FormulaLibrary library(path);
+    QSignalSpy problem(&library, &FormulaLibrary::problem);
+    QVERIFY(library.open());
+    QVERIFY(library.opened().inMemory);
+    QCOMPARE(problem.size(), 1);
+    QVERIFY2(problem[0][0].toString().contains(u"kept only until Formulox quits"),
+             qPrintable(problem[0][0].toString()));
+    library.record(QStringLiteral("\\alpha"), Departure::LaTeX);
+    QVERIFY(library.flush(kPatienceMs));
+    QCOMPARE(texts(library.find(u"alp")), QStringList{"\\alpha"});
+    QCOMPARE(QFileInfo(notAFolder).size(), 1);
+
+    if (::geteuid() == 0)
+        return;
+    // A damaged file in a read-only folder is left where it is.
+    const QString readOnly = scratch.dir.filePath(QStringLiteral("locked"));
+    QVERIFY(QDir().mkpath(readOnly));
+    const QString locked = readOnly + QStringLiteral("/library.sqlite");
+    QFile garbage(locked);
+    QVERIFY(garbage.open(QIODevice::WriteOnly));
+    garbage.write(QByteArray(4096, 'G'));
+    garbage.close();
+    QVERIFY(QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    FormulaStore store;
+    const Opened opened = store.open(locked);
+    QFile::setPermissions(readOnly,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QVERIFY(opened.ok);
+    QVERIFY(opened.inMemory);
+    QCOMPARE(opened.movedTo, QString());
+    QCOMPARE(QDir(readOnly).entryList(QDir::Files), QStringList{"library.sqlite"});
+}
+
+void TestLibrary::toldOnce() {
+    Scratch scratch;
+    QFile file(scratch.path());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(4096, 'G'));
+    file.close();
+    FormulaLibrary library(scratch.path());
+    QSignalSpy problem(&library, &FormulaLibrary::problem);
+    library.record(QStringLiteral("f"), Departure::LaTeX);
+    QVERIFY(library.flush(kPatienceMs));
+    QCOMPARE(library.count(), 1);
+    QCOMPARE(problem.size(), 1);
+    QVERIFY2(problem[0][0].toString().contains(u"damaged"), qPrintable(problem[0][0].toString()));
+    // Writes that fail from now on (the table gone behind the library's back) are not told
+    // again, one after another.
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("x"));
+        db.setDatabaseName(scratch.path());
+        QVERIFY(db.open());
+        QSqlQuery query(db);
+        QVERIFY(query.exec(QStringLiteral("DROP TABLE thumbnails")));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("x"));
+    for (int i = 0; i < 3; ++i)
+        library.storeThumbnail(QStringLiteral("f"), QByteArray("png"));
+    QVERIFY(library.flush(kPatienceMs));
+    QCOMPARE(problem.size(), 1);
+}
+
+void TestLibrary::failedWritesAreTold() {
+    Scratch scratch;
+    FormulaLibrary library(scratch.path());
+    QSignalSpy problem(&library, &FormulaLibrary::problem);
+    QVERIFY(library.open());
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("y"));
+        db.setDatabaseName(scratch.path());
+        QVERIFY(db.open());
+        QSqlQuery query(db);
+        QVERIFY(query.exec(QStringLiteral("DROP TABLE thumbnails")));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("y"));
+    for (int i = 0; i < 3; ++i)
+        library.storeThumbnail(QStringLiteral("f"), QByteArray("png"));
+    QVERIFY(library.flush(kPatienceMs));
+    QCOMPARE(problem.size(), 1);
+    QVERIFY2(problem[0][0].toString().startsWith(u"A formula could not be written"),
+             qPrintable(problem[0][0].toString()));
+    // Keeping formulas goes on.
+    library.record(QStringLiteral("g"), Departure::LaTeX);
+    QVERIFY(library.flush(kPatienceMs));
+    QCOMPARE(texts(library.find(u"")), QStringList{"g"});
+}
+
+void TestLibrary::killedDuringBurst() {
+    Scratch scratch;
+    QProcess writer;
+    writer.start(writerBinary(), {scratch.path(), QStringLiteral("100000"), QStringLiteral("k")});
+    QVERIFY(writer.waitForStarted(kPatienceMs));
+    // Killed once some hundreds are in, while it keeps writing.
+    int committed = 0;
+    QDeadlineTimer deadline(kPatienceMs);
+    while (committed < 300 && !deadline.hasExpired()) {
+        if (writer.canReadLine() || writer.waitForReadyRead(100)) {
+            while (writer.canReadLine())
+                committed = writer.readLine().trimmed().toInt();
+        }
+    }
+    QVERIFY2(committed >= 300, qPrintable(writer.readAllStandardError()));
+    ::kill(pid_t(writer.processId()), SIGKILL);
+    QVERIFY(writer.waitForFinished(kPatienceMs));
+
+    FormulaStore store;
+    const Opened opened = store.open(scratch.path());
+    QVERIFY(opened.ok);
+    QCOMPARE(opened.problem, QString());
+    QCOMPARE(store.integrityCheck(), QStringLiteral("ok"));
+    QVERIFY(store.count() >= committed);
+    const QStringList kept = texts(store.find(u"", Filter::All, 1000000));
+    const QSet<QString> there(kept.begin(), kept.end());
+    for (int i = 0; i < committed; ++i)
+        QVERIFY2(there.contains(QStringLiteral("k %1").arg(i)), qPrintable(QString::number(i)));
+}
+
+void TestLibrary::twoProcessesWriteAtOnce() {
+    Scratch scratch;
+    QProcess first;
+    QProcess second;
+    first.start(writerBinary(), {scratch.path(), QStringLiteral("1000"), QStringLiteral("first")});
+    second.start(writerBinary(),
+                 {scratch.path(), QStringLiteral("1000"), QStringLiteral("second")});
+    for (QProcess* writer : {&first, &second}) {
+        QVERIFY(writer->waitForFinished(kPatienceMs * 2));
+        QCOMPARE(writer->exitStatus(), QProcess::NormalExit);
+        QVERIFY2(writer->exitCode() == 0, writer->readAllStandardError().constData());
+    }
+    FormulaStore store;
+    QVERIFY(store.open(scratch.path()).ok);
+    QCOMPARE(store.count(), 2000);
+    QCOMPARE(store.integrityCheck(), QStringLiteral("ok"));
+    QCOMPARE(store.find(u"first", Filter::All, 5000).size(), 1000);
+    QCOMPARE(store.find(u"second", Filter::All, 5000).size(), 1000);
+}
+
+QTEST_GUILESS_MAIN(TestLibrary)
+#include "tst_library.moc"

@@ -1,0 +1,316 @@
+// The library window in the real main window: a copy is kept and found again, search as the
+// user types, the star filter, Enter putting a formula back as one history entry, star, delete
+// and undo, copy again, the keep setting, and rows named in words for screen readers.
+#include "app/statuslabel.h"
+#include "library/formulalibrary.h"
+#include "library/librarymodel.h"
+#include "library/librarywindow.h"
+#include "library/thumbnails.h"
+#include "windowfixture.h"
+
+#include <QAccessible>
+#include <QAction>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDateTime>
+#include <QDeadlineTimer>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QThread>
+
+using namespace formulox;
+using library::FormulaLibrary;
+using library::LibraryWindow;
+
+// QVERIFY for a function that returns a value.
+#define QVERIFY_RETURN(statement, value)                                                           \
+    do {                                                                                           \
+        if (!QTest::qVerify(static_cast<bool>(statement), #statement, "", __FILE__, __LINE__))     \
+            return value;                                                                          \
+    } while (false)
+
+namespace {
+
+constexpr int kPatienceMs = 20000;
+
+QStringList shownRows(const LibraryWindow& window) {
+    QStringList rows;
+    const QAbstractItemModel* model = window.list()->model();
+    for (int row = 0; row < model->rowCount(); ++row)
+        rows << model->index(row, 0).data().toString();
+    return rows;
+}
+
+// Keeps `formulas`, the last the newest, and opens the library window with Ctrl+Shift+L.
+LibraryWindow* openLibrary(MainWindow& window, const QStringList& formulas) {
+    FormulaLibrary* library = window.formulaLibrary();
+    for (const QString& formula : formulas) {
+        // Distinct times, so that the order is the order kept.
+        const qint64 before = QDateTime::currentMSecsSinceEpoch();
+        const QDeadlineTimer deadline(kPatienceMs);
+        while (QDateTime::currentMSecsSinceEpoch() <= before && !deadline.hasExpired())
+            QThread::yieldCurrentThread();
+        library->record(formula, library::Departure::LaTeX);
+        QVERIFY_RETURN(library->flush(kPatienceMs), nullptr);
+    }
+    QTest::keyClick(window.Outputfield(), Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
+    auto* libraryWindow = window.libraryWindow();
+    if (!libraryWindow || !QTest::qWaitForWindowActive(libraryWindow, kPatienceMs))
+        QTest::qFail("the library window did not open", __FILE__, __LINE__);
+    return libraryWindow;
+}
+
+// Gives the keyboard focus to the list, in the active library window.
+void focusList(LibraryWindow& libraryWindow) {
+    libraryWindow.activateWindow();
+    QTRY_VERIFY(libraryWindow.isActiveWindow());
+    libraryWindow.list()->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), libraryWindow.list());
+}
+
+} // namespace
+
+class TestLibraryWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void commandSitsInTheContextMenu();
+    void copyIsKeptAndFound();
+    void searchAsYouType_data();
+    void searchAsYouType();
+    void enterPutsTheFormulaBack();
+    void starAndFilter();
+    void deleteAndUndo();
+    void copyAgain();
+    void keepSettingOff();
+    void rowsAreNamedInWords();
+    void rowsShowPictures();
+    void withoutTheHelperRowsShowTheirLatex();
+};
+
+void TestLibraryWindow::init() {
+    testing::useOwnSettings();
+    FormulaLibrary::setKeeping(true);
+    // Each test starts with an empty library.
+    FormulaLibrary library;
+    library.clear();
+    QVERIFY(library.flush(kPatienceMs));
+}
+
+void TestLibraryWindow::commandSitsInTheContextMenu() {
+    const auto window = testing::openWindow();
+    const auto menu = window->Outputfield()->contextMenuAt({5, 5});
+    QVERIFY(menu->actions().contains(window->libraryAction()));
+    QCOMPARE(window->libraryAction()->text(), QStringLiteral("Formula &Library…"));
+    QCOMPARE(window->libraryAction()->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+L")));
+    QVERIFY(!window->libraryWindow());
+    window->libraryAction()->trigger();
+    QTRY_VERIFY(window->libraryWindow() && window->libraryWindow()->isVisible());
+}
+
+void TestLibraryWindow::copyIsKeptAndFound() {
+    const auto window = testing::openWindow();
+    // Nothing is opened before the library is needed.
+    QVERIFY(!window->formulaLibrary()->isOpen());
+    testing::typeText(window->Outputfield(), QStringLiteral("a+b"));
+    testing::click(window->Button32());
+    QVERIFY(window->formulaLibrary()->flush(kPatienceMs));
+    testing::typeText(window->Outputfield(), QStringLiteral("=c"));
+    testing::click(window->Button32());
+    testing::click(window->Button32());
+    LibraryWindow* libraryWindow = openLibrary(*window, {});
+    QTRY_COMPARE(shownRows(*libraryWindow), (QStringList{"a+b=c", "a+b"}));
+    QCOMPARE(libraryWindow->model()->entries().value(0).uses, 2);
+    QCOMPARE(libraryWindow->model()->entries().value(1).how, library::Departure::LaTeX);
+    // The field's text is never touched.
+    QCOMPARE(window->Outputfield()->expression(), QStringLiteral("a+b=c"));
+}
+
+void TestLibraryWindow::searchAsYouType_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("rows");
+    QTest::newRow("nothing") << QString()
+                             << QStringList{"\\sqrt{2}", "\\dfrac{1}{2}", "\\frac{a}{b}"};
+    QTest::newRow("a backslash") << QStringLiteral("\\")
+                                 << QStringList{"\\sqrt{2}", "\\dfrac{1}{2}", "\\frac{a}{b}"};
+    QTest::newRow("\\f") << QStringLiteral("\\f") << QStringList{"\\frac{a}{b}"};
+    QTest::newRow("\\fra") << QStringLiteral("\\fra") << QStringList{"\\frac{a}{b}"};
+    QTest::newRow("frac") << QStringLiteral("frac") << QStringList{"\\dfrac{1}{2}", "\\frac{a}{b}"};
+    QTest::newRow("{2}") << QStringLiteral("{2}") << QStringList{"\\sqrt{2}", "\\dfrac{1}{2}"};
+    QTest::newRow("none") << QStringLiteral("\\sum") << QStringList{};
+}
+
+void TestLibraryWindow::searchAsYouType() {
+    QFETCH(QString, typed);
+    QFETCH(QStringList, rows);
+    const auto window = testing::openWindow();
+    LibraryWindow* libraryWindow =
+        openLibrary(*window, {QStringLiteral("\\frac{a}{b}"), QStringLiteral("\\dfrac{1}{2}"),
+                              QStringLiteral("\\sqrt{2}")});
+    QTRY_COMPARE(QApplication::focusWidget(), libraryWindow->searchField());
+    QTest::keyClicks(libraryWindow->searchField(), typed);
+    QCOMPARE(shownRows(*libraryWindow), rows);
+}
+
+void TestLibraryWindow::enterPutsTheFormulaBack() {
+    const auto window = testing::openWindow();
+    testing::typeText(window->Outputfield(), QStringLiteral("x"));
+    const qsizetype entries = window->LastExpression().size();
+    LibraryWindow* libraryWindow =
+        openLibrary(*window, {QStringLiteral("E = mc^2"), QStringLiteral("F = ma")});
+    QTest::keyClicks(libraryWindow->searchField(), QStringLiteral("mc"));
+    QTest::keyClick(libraryWindow->searchField(), Qt::Key_Return);
+    QCOMPARE(window->Outputfield()->expression(), QStringLiteral("E = mc^2"));
+    QCOMPARE(window->Announcer()->spoken(), QStringLiteral("Inserted E = mc squared"));
+    QCOMPARE(window->LastExpression().size(), entries + 1);
+    QTRY_VERIFY(window->isActiveWindow());
+    // Undo gives back what the field held.
+    window->UndoButton_Pressed();
+    QCOMPARE(window->Outputfield()->expression(), QStringLiteral("x"));
+    // From the list, with Enter and with a double-click.
+    window->libraryAction()->trigger();
+    QTRY_VERIFY(libraryWindow->isActiveWindow());
+    libraryWindow->searchField()->clear();
+    QCOMPARE(shownRows(*libraryWindow), (QStringList{"F = ma", "E = mc^2"}));
+    // The formula found stays current.
+    focusList(*libraryWindow);
+    QTest::keyClick(libraryWindow->list(), Qt::Key_Return);
+    QCOMPARE(window->Outputfield()->expression(), QStringLiteral("E = mc^2"));
+    QListView* list = libraryWindow->list();
+    const QRect first = list->visualRect(list->model()->index(0, 0));
+    // A double-click, as the platform sends it: a click, then the second press.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, first.center());
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, first.center());
+    QCOMPARE(window->Outputfield()->expression(), QStringLiteral("F = ma"));
+    QCOMPARE(window->LastExpression().size(), entries + 3);
+}
+
+void TestLibraryWindow::starAndFilter() {
+    const auto window = testing::openWindow();
+    LibraryWindow* libraryWindow =
+        openLibrary(*window, {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    QTest::keyClick(libraryWindow->searchField(), Qt::Key_Down);
+    QTRY_COMPARE(QApplication::focusWidget(), libraryWindow->list());
+    QTest::keyClick(libraryWindow->list(), Qt::Key_Down); // b
+    QTest::keyClick(libraryWindow->list(), Qt::Key_D, Qt::ControlModifier);
+    QTRY_COMPARE(shownRows(*libraryWindow), (QStringList{"\u2605 b", "c", "a"}));
+    QCOMPARE(libraryWindow->announcer()->spoken(), QStringLiteral("Starred: b"));
+    // The starred formula stays current where it moved.
+    QCOMPARE(libraryWindow->list()->currentIndex().row(), 0);
+    libraryWindow->starredOnly()->click();
+    QCOMPARE(shownRows(*libraryWindow), QStringList{"\u2605 b"});
+    QTest::keyClick(libraryWindow->list(), Qt::Key_D, Qt::ControlModifier);
+    QTRY_COMPARE(shownRows(*libraryWindow), QStringList{});
+    libraryWindow->starredOnly()->click();
+    QCOMPARE(shownRows(*libraryWindow), (QStringList{"c", "b", "a"}));
+}
+
+void TestLibraryWindow::deleteAndUndo() {
+    const auto window = testing::openWindow();
+    LibraryWindow* libraryWindow =
+        openLibrary(*window, {QStringLiteral("\\alpha"), QStringLiteral("\\beta")});
+    focusList(*libraryWindow);
+    QTest::keyClick(libraryWindow->list(), Qt::Key_Delete);
+    QTRY_COMPARE(shownRows(*libraryWindow), QStringList{"\\alpha"});
+    QCOMPARE(libraryWindow->announcer()->spoken(),
+             QStringLiteral("Deleted: beta. Ctrl+Z brings it back"));
+    QTest::keyClick(libraryWindow->list(), Qt::Key_Z, Qt::ControlModifier);
+    QTRY_COMPARE(shownRows(*libraryWindow), (QStringList{"\\beta", "\\alpha"}));
+    QCOMPARE(libraryWindow->announcer()->spoken(), QStringLiteral("Brought back: beta"));
+    // Nothing more to bring back.
+    QVERIFY(!libraryWindow->findChild<QPushButton*>(QStringLiteral("libraryUndo"))->isEnabled());
+}
+
+void TestLibraryWindow::copyAgain() {
+    const auto window = testing::openWindow();
+    LibraryWindow* libraryWindow =
+        openLibrary(*window, {QStringLiteral("\\pi r^2"), QStringLiteral("2\\pi r")});
+    focusList(*libraryWindow);
+    QTest::keyClick(libraryWindow->list(), Qt::Key_Down); // \pi r^2
+    QTest::keyClick(libraryWindow->list(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("\\pi r^2"));
+    QCOMPARE(libraryWindow->announcer()->spoken(), QStringLiteral("LaTeX copied"));
+    // Copied again, it is the newest and used twice.
+    QTRY_COMPARE(shownRows(*libraryWindow), (QStringList{"\\pi r^2", "2\\pi r"}));
+    QCOMPARE(libraryWindow->model()->entries().value(0).uses, 2);
+}
+
+void TestLibraryWindow::keepSettingOff() {
+    const auto window = testing::openWindow();
+    LibraryWindow* libraryWindow = openLibrary(*window, {QStringLiteral("kept")});
+    QVERIFY(libraryWindow->keepFormulas()->isChecked());
+    libraryWindow->keepFormulas()->click();
+    QVERIFY(!FormulaLibrary::keeping());
+    QCOMPARE(libraryWindow->announcer()->spoken(),
+             QStringLiteral("Formulas you copy are no longer kept"));
+    window->activateWindow();
+    testing::typeText(window->Outputfield(), QStringLiteral("secret"));
+    window->Button32_Pressed();
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("secret"));
+    QVERIFY(window->formulaLibrary()->flush(kPatienceMs));
+    libraryWindow->refresh();
+    QCOMPARE(shownRows(*libraryWindow), QStringList{"kept"});
+    libraryWindow->keepFormulas()->click();
+    QVERIFY(FormulaLibrary::keeping());
+}
+
+void TestLibraryWindow::rowsAreNamedInWords() {
+    const auto window = testing::openWindow();
+    LibraryWindow* libraryWindow =
+        openLibrary(*window, {QStringLiteral("x^{2}"), QStringLiteral("\\frac{a}{b}"),
+                              QStringLiteral("\\frac{a}{b}")});
+    focusList(*libraryWindow);
+    QTest::keyClick(libraryWindow->list(), Qt::Key_Down);
+    QTest::keyClick(libraryWindow->list(), Qt::Key_D, Qt::ControlModifier);
+    QTRY_VERIFY(libraryWindow->model()->entries().value(0).starred);
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(libraryWindow->list());
+    QVERIFY(list);
+    QStringList names;
+    for (int i = 0; i < list->childCount(); ++i) {
+        if (list->child(i)->role() == QAccessible::ListItem)
+            names << list->child(i)->text(QAccessible::Name);
+    }
+    QCOMPARE(names, (QStringList{"x squared, starred", "a over b, used 2 times"}));
+}
+
+void TestLibraryWindow::rowsShowPictures() {
+    const auto window = testing::openWindow();
+    const QString good = QStringLiteral("\\frac{a}{b}");
+    const QString bad = QStringLiteral("\\frac{");
+    LibraryWindow* libraryWindow = openLibrary(*window, {bad, good});
+    QCOMPARE(shownRows(*libraryWindow), (QStringList{good, bad}));
+    // Drawn as the rows are shown, and kept in the library.
+    FormulaLibrary* library = window->formulaLibrary();
+    QTRY_VERIFY_WITH_TIMEOUT(library->flush(0) && !library->thumbnail(good).isEmpty(), 30000);
+    const QImage picture = QImage::fromData(library->thumbnail(good), "PNG");
+    QVERIFY(!picture.isNull());
+    QVERIFY2(picture.height() > 10 && picture.height() <= 80,
+             qPrintable(QString::number(picture.height())));
+    QVERIFY(!libraryWindow->thumbnails()->picture(good).isNull());
+    // A formula that does not typeset has none; its row keeps its LaTeX.
+    QTRY_COMPARE_WITH_TIMEOUT(libraryWindow->thumbnails()->waiting(), 0, 30000);
+    QVERIFY(library->flush(kPatienceMs));
+    QCOMPARE(library->thumbnail(bad), QByteArray());
+    QVERIFY(libraryWindow->thumbnails()->picture(bad).isNull());
+    QCOMPARE(shownRows(*libraryWindow), (QStringList{good, bad}));
+    // Typeset once: the next session's pictures come from the library, without the helper.
+    library::Thumbnails again(library, preview::HelperLocation{});
+    QVERIFY(!again.picture(good).isNull());
+    QCOMPARE(again.waiting(), 0);
+}
+
+void TestLibraryWindow::withoutTheHelperRowsShowTheirLatex() {
+    const auto window = testing::openWindow();
+    FormulaLibrary* library = window->formulaLibrary();
+    library->record(QStringLiteral("x^{3}"), library::Departure::LaTeX);
+    QVERIFY(library->flush(kPatienceMs));
+    library::Thumbnails thumbnails(library, preview::HelperLocation{});
+    QVERIFY(thumbnails.picture(QStringLiteral("x^{3}")).isNull());
+    QCOMPARE(thumbnails.waiting(), 0);
+    QVERIFY(library->flush(kPatienceMs));
+    QCOMPARE(library->thumbnail(QStringLiteral("x^{3}")), QByteArray());
+}
+
+QTEST_MAIN(TestLibraryWindow)
+#include "tst_librarywindow.moc"
