@@ -5,6 +5,7 @@
 #include "library/formulastore.h"
 #include "library/librarymodel.h"
 #include "library/librarywindow.h"
+#include "preview/previewclient.h"
 #include "preview/previewpanel.h"
 
 #include <QApplication>
@@ -83,7 +84,8 @@ void BM_OpenToFirstRows(benchmark::State& state) {
     const QString path = library().path;
     for (auto _ : state) {
         FormulaLibrary formulas(path);
-        LibraryWindow window(&formulas, formulox::preview::PreviewPanel::defaultLocation());
+        formulox::preview::PreviewClient client(formulox::preview::PreviewPanel::defaultLocation());
+        LibraryWindow window(&formulas, &client);
         window.show();
         benchmark::DoNotOptimize(window.model()->rowCount());
         state.PauseTiming();

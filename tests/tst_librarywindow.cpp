@@ -6,6 +6,7 @@
 #include "library/librarymodel.h"
 #include "library/librarywindow.h"
 #include "library/thumbnails.h"
+#include "preview/previewclient.h"
 #include "windowfixture.h"
 
 #include <QAccessible>
@@ -295,7 +296,8 @@ void TestLibraryWindow::rowsShowPictures() {
     QVERIFY(libraryWindow->thumbnails()->picture(bad).isNull());
     QCOMPARE(shownRows(*libraryWindow), (QStringList{good, bad}));
     // Typeset once: the next session's pictures come from the library, without the helper.
-    library::Thumbnails again(library, preview::HelperLocation{});
+    preview::PreviewClient noHelper(preview::HelperLocation{});
+    library::Thumbnails again(library, &noHelper);
     QVERIFY(!again.picture(good).isNull());
     QCOMPARE(again.waiting(), 0);
 }
@@ -305,7 +307,8 @@ void TestLibraryWindow::withoutTheHelperRowsShowTheirLatex() {
     FormulaLibrary* library = window->formulaLibrary();
     library->record(QStringLiteral("x^{3}"), library::Departure::LaTeX);
     QVERIFY(library->flush(kPatienceMs));
-    library::Thumbnails thumbnails(library, preview::HelperLocation{});
+    preview::PreviewClient noHelper(preview::HelperLocation{});
+    library::Thumbnails thumbnails(library, &noHelper);
     QVERIFY(thumbnails.picture(QStringLiteral("x^{3}")).isNull());
     QCOMPARE(thumbnails.waiting(), 0);
     QVERIFY(library->flush(kPatienceMs));

@@ -39,8 +39,9 @@ QString describe(const RequestScheduler::Actions& actions) {
                      *actions.skipped;
     }
     if (actions.suspended)
-        words << (actions.exportDropped ? QStringLiteral("suspended with an export")
-                                        : QStringLiteral("suspended"));
+        words << (actions.exportsDropped.isEmpty()
+                      ? QStringLiteral("suspended")
+                      : QStringLiteral("suspended dropping ") + actions.exportsDropped.join(u'+'));
     if (actions.startHelper)
         words << QStringLiteral("start");
     if (actions.send)
@@ -186,9 +187,10 @@ void TestRequestScheduler::decisions_data() {
     QTest::newRow("an export goes before the preview's newest text; no text replaces it")
         << 4 << "+a R +b *x +c #1 #2 #3"
         << "start ; send 1:a ; - ; - ; - ; show,send 2:*x ; export,send 3:c ; show";
-    QTest::newRow("a newer export replaces one not yet sent")
-        << 4 << "+a R *x *y #1 #2"
-        << "start ; send 1:a ; - ; - ; show,send 2:*y ; export";
+    QTest::newRow("exports are sent in turn, each before the preview's text")
+        << 4 << "+a R *x +b *y #1 #2 #3 #4"
+        << "start ; send 1:a ; - ; - ; - ; show,send 2:*x ; export,send 3:*y ; export,send 4:b ; "
+           "show";
     QTest::newRow("emptying the field hides no export") << 4 << "*x R 0 #1"
                                                         << "start ; send 1:*x ; - ; export";
     QTest::newRow("an export the helper stops on is sent again, even with a newer text waiting")
@@ -198,9 +200,12 @@ void TestRequestScheduler::decisions_data() {
         << 4 << "*x R X T R X T R"
         << "start ; send 1:*x ; pause 200 ; start ; send 2:*x ; skip export x,pause 400 ; "
            "start ; -";
-    QTest::newRow("an export waiting for a helper that never starts is dropped with it")
-        << 1 << "*x X T X"
-        << "start ; pause 200 ; start ; suspended with an export";
+    QTest::newRow("exports waiting for a helper that never starts are dropped with it")
+        << 1 << "*x *y X T X"
+        << "start ; - ; pause 200 ; start ; suspended dropping x+y";
+    QTest::newRow("an export the helper stops on goes again before the exports after it")
+        << 4 << "*x R *y X T R #2 #3"
+        << "start ; send 1:*x ; - ; pause 200 ; start ; send 2:*x ; export,send 3:*y ; export";
     QTest::newRow("an export starts a suspended helper over")
         << 0 << "+a X *x R #1"
         << "start ; suspended ; start ; send 1:*x ; export";

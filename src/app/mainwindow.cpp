@@ -244,8 +244,7 @@ void MainWindow::KeepFormulas() {
 
 void MainWindow::ShowLibrary_Action() {
     if (!libraryWindow_) {
-        libraryWindow_ =
-            new library::LibraryWindow(library_, preview::PreviewPanel::defaultLocation(), this);
+        libraryWindow_ = new library::LibraryWindow(library_, preview_->client(), this);
         connect(libraryWindow_, &library::LibraryWindow::chosen, this,
                 [this](const QString& formula) {
                     PutFormula(formula);

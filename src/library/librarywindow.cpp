@@ -56,13 +56,13 @@ private:
 
 } // namespace
 
-LibraryWindow::LibraryWindow(FormulaLibrary* library, const preview::HelperLocation& location,
+LibraryWindow::LibraryWindow(FormulaLibrary* library, preview::PreviewClient* client,
                              QWidget* parent)
     : QWidget(parent, Qt::Window), library_(library), model_(new LibraryModel(this)),
       search_(new QLineEdit), starredOnly_(new QCheckBox(tr("&Starred only"))),
       keep_(new QCheckBox(tr("&Keep formulas I copy"))), list_(new QListView),
       announcer_(new StatusLabel(this, StatusLabel::Kind::Notice)),
-      thumbnails_(new Thumbnails(library, location, this)) {
+      thumbnails_(new Thumbnails(library, client, this)) {
     setObjectName(QStringLiteral("LibraryWindow"));
     setWindowTitle(tr("Formula Library"));
     resize(520, 420);

@@ -11,7 +11,6 @@
 #pragma once
 
 #include "library/formulastore.h"
-#include "preview/helperlocation.h"
 
 #include <QWidget>
 #include <optional>
@@ -23,6 +22,9 @@ class QPushButton;
 
 namespace formulox {
 class StatusLabel;
+namespace preview {
+class PreviewClient;
+}
 namespace library {
 
 class FormulaLibrary;
@@ -32,8 +34,8 @@ class Thumbnails;
 class LibraryWindow : public QWidget {
     Q_OBJECT
 public:
-    // The pictures are typeset by the helper at `location`.
-    LibraryWindow(FormulaLibrary* library, const preview::HelperLocation& location,
+    // The pictures are typeset by `client`'s helper (the preview's).
+    LibraryWindow(FormulaLibrary* library, preview::PreviewClient* client,
                   QWidget* parent = nullptr);
     // Shows a problem of the library (FormulaLibrary::problem) beside `window`, which stays
     // usable meanwhile.

@@ -35,13 +35,15 @@ QByteArray smallPicture(const QString& svg, const QString& latex) {
 
 } // namespace
 
-Thumbnails::Thumbnails(FormulaLibrary* library, const preview::HelperLocation& location,
-                       QObject* parent)
-    : QObject(parent), library_(library), client_(new preview::PreviewClient(location, this)) {
-    connect(client_, &preview::PreviewClient::rendered, this, &Thumbnails::typeset);
-    connect(client_, &preview::PreviewClient::texError, this, &Thumbnails::fail);
-    connect(client_, &preview::PreviewClient::stateChanged, this, [this](const QString& line) {
-        if (!line.isEmpty())
+Thumbnails::Thumbnails(FormulaLibrary* library, preview::PreviewClient* client, QObject* parent)
+    : QObject(parent), library_(library), client_(client) {
+    connect(client_, &preview::PreviewClient::exported, this,
+            [this](const QString& text, const QString& svg) {
+                if (text == current_)
+                    typeset(svg);
+            });
+    connect(client_, &preview::PreviewClient::exportFailed, this, [this](const QString& text) {
+        if (text == current_)
             fail();
     });
 }
@@ -63,12 +65,7 @@ void Thumbnails::next() {
     if (!current_.isEmpty() || queue_.isEmpty())
         return;
     current_ = queue_.takeFirst();
-    client_->request(current_);
-    // A helper that cannot run says so at once: no pictures, only the LaTeX.
-    if (!client_->state().isEmpty()) {
-        queue_.clear();
-        current_.clear();
-    }
+    client_->requestExport(current_);
 }
 
 void Thumbnails::fail() {

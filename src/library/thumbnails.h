@@ -1,10 +1,8 @@
-// Pictures of the library's formulas, typeset by the preview's engine (a helper of their own)
-// when a row is first drawn, one formula at a time, made small off the GUI thread and kept in
-// the library, so each formula is typeset once. A formula that does not typeset, or a helper
-// that cannot run, leaves the row its LaTeX alone.
+// Pictures of the library's formulas, typeset by the preview's helper (as exports, which go
+// before the preview's next text) when a row is first drawn, one formula at a time, made small off
+// the GUI thread and kept in the library, so each formula is typeset once. A formula that does not
+// typeset, or a helper that cannot run, leaves the row its LaTeX alone.
 #pragma once
-
-#include "preview/helperlocation.h"
 
 #include <QHash>
 #include <QImage>
@@ -26,8 +24,7 @@ public:
     static constexpr int kMaxHeight = 80;
     static constexpr int kMaxWidth = 960;
 
-    Thumbnails(FormulaLibrary* library, const preview::HelperLocation& location,
-               QObject* parent = nullptr);
+    Thumbnails(FormulaLibrary* library, preview::PreviewClient* client, QObject* parent = nullptr);
 
     // The picture of `latex`: the one kept, or a null image while it is drawn (asked for now)
     // or when there can be none.

@@ -178,7 +178,7 @@ FormulaExport::FormulaExport(editor::ExpressionField* field, PreviewPanel* panel
     // Queued: the answers come from inside the client's reading, where no message box or file
     // dialog may open.
     connect(client_, &PreviewClient::exported, this, &FormulaExport::finish, Qt::QueuedConnection);
-    connect(client_, &PreviewClient::exportFailed, this, &FormulaExport::refuse,
+    connect(client_, &PreviewClient::exportFailed, this, &FormulaExport::failed,
             Qt::QueuedConnection);
     connect(panel->client(), &PreviewClient::rendered, this, [this, panel](const QString& svg) {
         shownSvg_ = svg;
@@ -234,8 +234,13 @@ void FormulaExport::draw(const QString& svg, const QString& latex, ImageFormat f
                      });
 }
 
-void FormulaExport::finish(const QString& svg, const QString& mathml) {
-    if (!pending_)
+void FormulaExport::failed(const QString& text, const QString& message) {
+    if (pending_ && pending_->text == text)
+        refuse(message);
+}
+
+void FormulaExport::finish(const QString& text, const QString& svg, const QString& mathml) {
+    if (!pending_ || pending_->text != text)
         return;
     const Job job = *std::exchange(pending_, std::nullopt);
     switch (job.target) {

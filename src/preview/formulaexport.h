@@ -90,7 +90,9 @@ private:
     // Draws the picture off the GUI thread; the next job waits until `done` has run.
     void draw(const QString& svg, const QString& latex, ImageFormat format,
               std::function<void(const Picture&)> done);
-    void finish(const QString& svg, const QString& mathml);
+    // The helper's answer for `text`, which may be another export's.
+    void finish(const QString& text, const QString& svg, const QString& mathml);
+    void failed(const QString& text, const QString& message);
     void refuse(const QString& message);
     void confirm(const QString& text, editor::announce::CopiedAs what);
     void save(const QString& svg, const QString& latex);

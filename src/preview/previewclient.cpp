@@ -131,11 +131,11 @@ void PreviewClient::request(const QString& expression) {
 
 void PreviewClient::requestExport(const QString& expression) {
     if (scheduler_.stopped()) {
-        emit exportFailed(state_);
+        emit exportFailed(expression, state_);
         return;
     }
     if (const qsizetype at = unreadableCharacter(expression); at >= 0) {
-        emit exportFailed(unreadableMessage(expression[at]));
+        emit exportFailed(expression, unreadableMessage(expression[at]));
         return;
     }
     carryOut(scheduler_.submitExport(expression));
@@ -149,6 +149,7 @@ QString PreviewClient::unreadableMessage(QChar c) {
 void PreviewClient::carryOut(const RequestScheduler::Actions& actions) {
     if (actions.skipped && actions.skippedExport) {
         emit exportFailed(
+            *actions.skipped,
             tr("This formula could not be typeset for the export (%1)").arg(lastStopReason_));
     } else if (actions.skipped) {
         emit texError(tr("This formula could not be typeset: the preview gave up on it (%1)")
@@ -162,11 +163,11 @@ void PreviewClient::carryOut(const RequestScheduler::Actions& actions) {
                     "tries again when the formula changes.")
                      .arg(failures)
                      .arg(lastStopReason_));
-        if (actions.exportDropped) {
-            emit exportFailed(tr("The export stopped: its MathJax helper failed %1 times in a "
-                                 "row (%2). It tries again with the next export.")
-                                  .arg(failures)
-                                  .arg(lastStopReason_));
+        for (const QString& text : actions.exportsDropped) {
+            emit exportFailed(text, tr("The export stopped: its MathJax helper failed %1 times "
+                                       "in a row (%2). It tries again with the next export.")
+                                        .arg(failures)
+                                        .arg(lastStopReason_));
         }
         return;
     }
@@ -278,9 +279,9 @@ void PreviewClient::handle(const HelperMessage& message) {
         answerTimer_.stop();
         if (actions.verdict == RequestScheduler::Verdict::Export) {
             if (message.error.isEmpty())
-                emit exported(message.svg, message.mathml);
+                emit exported(inFlightText_, message.svg, message.mathml);
             else
-                emit exportFailed(message.error);
+                emit exportFailed(inFlightText_, message.error);
         } else if (actions.verdict == RequestScheduler::Verdict::Show) {
             renderedId_ = message.error.isEmpty() ? message.id : -1;
             if (message.error.isEmpty()) {
@@ -315,14 +316,14 @@ void PreviewClient::helperStopped(int exitCode, QProcess::ExitStatus status) {
 }
 
 void PreviewClient::giveUp(const QString& line) {
-    const bool exportWaits = scheduler_.exportWaits();
+    const QStringList exports = scheduler_.exportsWaiting();
     scheduler_.stop();
     answerTimer_.stop();
     startTimer_.stop();
     restartTimer_.stop();
     setState(line);
-    if (exportWaits)
-        emit exportFailed(line);
+    for (const QString& text : exports)
+        emit exportFailed(text, line);
 }
 
 void PreviewClient::setState(const QString& line) {

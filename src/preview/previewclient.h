@@ -43,8 +43,9 @@ public:
     void start();
     // Asks for `expression` to be typeset; the newest request wins.
     void request(const QString& expression);
-    // Asks for `expression` (not empty) to be typeset for an export, before the preview's next
-    // text; the answer comes as exported() or exportFailed().
+    // Asks for `expression` (not empty) to be typeset for an export, after the exports asked
+    // for before and before the preview's next text; the answer comes as exported() or
+    // exportFailed(), with `expression`.
     void requestExport(const QString& expression);
     // Whether the requests sent from now on ask for the words for their formula as well.
     void setSpeechWanted(bool wanted) { speechWanted_ = wanted; }
@@ -64,10 +65,10 @@ signals:
     void rendered(const QString& svg, const QString& mathml);
     // The newest text does not parse; `message` is MathJax's.
     void texError(const QString& message);
-    // The formula typeset for the export asked for last.
-    void exported(const QString& svg, const QString& mathml);
-    // The export's text could not be typeset, or the helper cannot run: `message` says why.
-    void exportFailed(const QString& message);
+    // The formula `text` typeset for an export.
+    void exported(const QString& text, const QString& svg, const QString& mathml);
+    // `text` could not be typeset for an export, or the helper cannot run: `message` says why.
+    void exportFailed(const QString& text, const QString& message);
     // The words for the formula last rendered, when the helper has them.
     void spoken(const QString& words);
     void stateChanged(const QString& line);

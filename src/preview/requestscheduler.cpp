@@ -27,7 +27,7 @@ RequestScheduler::Actions RequestScheduler::submitExport(const QString& text) {
     if (stopped())
         return {};
     wakeSuspended();
-    exportPending_ = text;
+    exports_.push_back(text);
     Actions actions = wake();
     sendNext(actions);
     return actions;
@@ -86,6 +86,13 @@ RequestScheduler::Actions RequestScheduler::answered(qint64 id) {
     return actions;
 }
 
+QStringList RequestScheduler::exportsWaiting() const {
+    QStringList texts(exports_.begin(), exports_.end());
+    if (inFlight_ && inFlight_->exported)
+        texts.prepend(inFlight_->text);
+    return texts;
+}
+
 RequestScheduler::Actions RequestScheduler::helperStopped() {
     Actions actions;
     if (stopped() || suspended())
@@ -94,7 +101,6 @@ RequestScheduler::Actions RequestScheduler::helperStopped() {
     const bool textLost = inFlight_ && (exportLost || showInFlight_);
     // A newer preview text replaces the one lost; an export is not replaced.
     if (textLost && (exportLost || !pending_)) {
-        std::optional<QString>& again = exportLost ? exportPending_ : pending_;
         if (lostOnce_ == inFlight_->text) {
             // The helper stops on this very text: go on with the next one instead.
             lostOnce_.reset();
@@ -102,7 +108,10 @@ RequestScheduler::Actions RequestScheduler::helperStopped() {
             actions.skippedExport = exportLost;
         } else {
             lostOnce_ = inFlight_->text;
-            again = inFlight_->text;
+            if (exportLost)
+                exports_.push_front(inFlight_->text);
+            else
+                pending_ = inFlight_->text;
         }
     }
     inFlight_.reset();
@@ -110,8 +119,8 @@ RequestScheduler::Actions RequestScheduler::helperStopped() {
     if (!textLost && ++startFailures_ > rules_.maxRestarts) {
         helper_ = Helper::Suspended;
         pending_.reset();
-        actions.exportDropped = exportPending_.has_value();
-        exportPending_.reset();
+        actions.exportsDropped = QStringList(exports_.begin(), exports_.end());
+        exports_.clear();
         lostOnce_.reset();
         actions.suspended = true;
         return actions;
@@ -133,15 +142,16 @@ RequestScheduler::Actions RequestScheduler::restartDue() {
 void RequestScheduler::stop() {
     helper_ = Helper::Stopped;
     pending_.reset();
-    exportPending_.reset();
+    exports_.clear();
     inFlight_.reset();
 }
 
 void RequestScheduler::sendNext(Actions& actions) {
-    if (helper_ != Helper::Ready || inFlight_ || !(exportPending_ || pending_))
+    if (helper_ != Helper::Ready || inFlight_ || (exports_.empty() && !pending_))
         return;
-    if (exportPending_) {
-        inFlight_ = Request{++lastId_, *std::exchange(exportPending_, std::nullopt), true};
+    if (!exports_.empty()) {
+        inFlight_ = Request{++lastId_, exports_.front(), true};
+        exports_.pop_front();
     } else {
         inFlight_ = Request{++lastId_, *std::exchange(pending_, std::nullopt), false};
         showInFlight_ = true;

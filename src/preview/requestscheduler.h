@@ -16,13 +16,15 @@
 //   `maxRestarts` times in a row; the next such failure suspends the preview until a new text
 //   comes, which starts over.
 // - Something the helper needs that is missing stops the preview for good.
-// - An export (Copy as MathML or Image, Save Image) shares the helper: its text goes before any
-//   preview text, no later text replaces it, and the field being emptied does not hide its
-//   answer. It is sent again once if the helper stops on it, like a preview text, even when a
-//   newer preview text waits.
+// - Exports (Copy as MathML or Image, Save Image, the library's pictures) share the helper:
+//   their texts go in turn, each before any preview text; no later text replaces them, and the
+//   field being emptied does not hide their answers. One the helper stops on is sent again
+//   once, first, like a preview text, even when a newer preview text waits.
 #pragma once
 
 #include <QString>
+#include <QStringList>
+#include <deque>
 #include <optional>
 
 namespace formulox::preview {
@@ -52,7 +54,7 @@ public:
         std::optional<QString> skipped; // the helper stopped twice on this text: it is given up
         bool skippedExport = false;     // and it was an export's
         bool suspended = false;         // the helper failed too often: wait for a new text
-        bool exportDropped = false;     // and an export waited for it
+        QStringList exportsDropped;     // and these exports waited for it
         bool startHelper = false;       // start the helper process now
         std::optional<Request> send;    // write this request and time its answer
         int restartInMs = -1;           // start the helper again after this pause
@@ -63,8 +65,7 @@ public:
 
     // A text to typeset (never empty). A suspended preview starts over.
     Actions submit(const QString& text);
-    // A text to typeset for an export (never empty), after the one in flight; it replaces an
-    // export not yet sent.
+    // A text to typeset for an export (never empty), after the exports already waiting.
     Actions submitExport(const QString& text);
     // The field was emptied: nothing is pending and the answer in flight is not shown.
     void clear();
@@ -82,8 +83,8 @@ public:
     void stop();
 
     bool stopped() const { return helper_ == Helper::Stopped; }
-    // An export waits to be sent or for its answer.
-    bool exportWaits() const { return exportPending_ || (inFlight_ && inFlight_->exported); }
+    // The exports waiting to be sent or for their answer, in turn.
+    QStringList exportsWaiting() const;
     bool suspended() const { return helper_ == Helper::Suspended; }
     // Helper stops in a row with no text in flight.
     int failuresInARow() const { return startFailures_; }
@@ -97,7 +98,7 @@ private:
     Rules rules_;
     Helper helper_ = Helper::Down;
     std::optional<QString> pending_;
-    std::optional<QString> exportPending_;
+    std::deque<QString> exports_;
     std::optional<Request> inFlight_;
     bool showInFlight_ = true;
     // The text that was in flight when the helper last stopped.
