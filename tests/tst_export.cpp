@@ -87,6 +87,7 @@ private slots:
     void eachExportIsKept();
     void imageHasThePreviewsInk();
     void copiedImagePastesBackAsItsFormula();
+    void imageFollowsThePictureSettingsKeptForNextTime();
     void placeholderAndTexErrorLeaveTheClipboard();
     void editWhileWaitingExportsTheChosenText();
     void withoutNodeTheCommandsSayWhy();
@@ -133,6 +134,8 @@ void TestExport::commandsSitInBothContextMenus() {
     QVERIFY(field.contains(exporter->copyMathMLAction()));
     QVERIFY(field.contains(exporter->copyImageAction()));
     QVERIFY(field.contains(exporter->saveImageAction()));
+    QVERIFY(field.contains(exporter->pictureSettingsAction()));
+    QCOMPARE(exporter->pictureSettingsAction()->text(), QStringLiteral("Picture Settings…"));
     QCOMPARE(exporter->copyMathMLAction()->shortcut(),
              QKeySequence(QStringLiteral("Ctrl+Shift+M")));
     QCOMPARE(exporter->copyImageAction()->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+I")));
@@ -141,6 +144,7 @@ void TestExport::commandsSitInBothContextMenus() {
     QCOMPARE(preview.first(), exporter->copyMathMLAction());
     QVERIFY(preview.contains(exporter->copyImageAction()));
     QVERIFY(preview.contains(exporter->saveImageAction()));
+    QVERIFY(preview.contains(exporter->pictureSettingsAction()));
     QCOMPARE(preview.last(), window->preview()->toggleAction());
     QCOMPARE(window->preview()->view()->contextMenuPolicy(), Qt::ActionsContextMenu);
 }
@@ -287,6 +291,40 @@ void TestExport::copiedImagePastesBackAsItsFormula() {
     QCOMPARE(refused.text, QString());
     QCOMPARE(refused.refusal,
              QStringLiteral("The picture holds no formula from Formulox: nothing was pasted"));
+}
+
+void TestExport::imageFollowsThePictureSettingsKeptForNextTime() {
+    PictureStyle style;
+    style.emPoints = 24;
+    style.ink = QColor(255, 0, 0);
+    style.whiteBackground = true;
+    style.marginPixels = 0;
+    {
+        auto window = testing::openWindow();
+        window->formulaExport()->setPictureStyle(style);
+    }
+    // The next window draws with the same settings.
+    auto window = testing::openWindow();
+    FormulaExport* exporter = window->formulaExport();
+    QCOMPARE(exporter->pictureStyle(), style);
+    window->MainTextProcess(u"x^{2}");
+    QGuiApplication::clipboard()->clear();
+    exporter->copyImageAction()->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(!clipboardData(QStringLiteral("image/png")).isEmpty(), 15000);
+    const QImage png = QImage::fromData(clipboardData(QStringLiteral("image/png")), "PNG");
+    // 48 pixels an em at 24 points: 144 pixels an inch.
+    QCOMPARE(png.dotsPerMeterX(), qRound(144 / 0.0254));
+    // A white ground to the edges (no margin: the ink touches them), red ink.
+    QCOMPARE(QColor(png.pixel(0, png.height() - 1)).rgb(), QColor(Qt::white).rgb());
+    bool red = false;
+    for (int y = 0; y < png.height() && !red; ++y)
+        for (int x = 0; x < png.width() && !red; ++x)
+            red = qRed(png.pixel(x, y)) > 200 && qGreen(png.pixel(x, y)) < 60;
+    QVERIFY(red);
+    const QByteArray svg = clipboardData(QStringLiteral("image/svg+xml"));
+    QVERIFY(svg.contains("fill=\"white\"/>") && svg.contains("#ff0000"));
+    QVERIFY(svg.contains("style=\"vertical-align: "));
+    exporter->setPictureStyle(PictureStyle());
 }
 
 void TestExport::imageHasThePreviewsInk() {

@@ -266,7 +266,7 @@ void TestExportFormats::svgStandsAlone() {
 
 void TestExportFormats::pngIsTwiceThePreviewScale() {
     // 48 pixels an em, an em 12 points (a sixth of an inch): 288 pixels an inch.
-    QCOMPARE(kImageDotsPerInch, 288.0);
+    QCOMPARE(PictureStyle().dotsPerInch(), 288.0);
     QCOMPARE(pngSize({1000, 500}), QSize(48, 24));
     QCOMPARE(pngSize({778, 705}), QSize(38, 34)); // 37.3 and 33.8, rounded up
 }
@@ -321,12 +321,13 @@ void TestExportFormats::pictureIsCroppedToItsInk() {
     QCOMPARE(box, QRectF(0, -500, 1000, 1000).adjusted(-margin, -margin, margin, margin));
     QCOMPARE(inkViewBox(QRect(), QRectF(1, 2, 3, 4), 0.048), QRectF(1, 2, 3, 4));
 
-    // The SVG shows the box, at its size in preview pixels.
+    // The SVG shows the box, at its size in points, set on the line of text by its baseline:
+    // the box ends 300 units (3.6 pt) above it.
     const QByteArray svg =
         withViewBox("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\" "
                     "viewBox=\"0 -750 1000 1000\"><path d=\"M0 0\"/></svg>",
                     QRectF(-100, -800, 1250, 500));
-    QCOMPARE(svg, QByteArray("<svg width=\"15pt\" height=\"6pt\" "
+    QCOMPARE(svg, QByteArray("<svg style=\"vertical-align: 3.6pt\" width=\"15pt\" height=\"6pt\" "
                              "xmlns=\"http://www.w3.org/2000/svg\" "
                              "viewBox=\"-100 -800 1250 500\"><path d=\"M0 0\"/></svg>"));
     QCOMPARE(viewBoxRect(svg), QRectF(-100, -800, 1250, 500));

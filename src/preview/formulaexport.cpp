@@ -1,10 +1,12 @@
 #include "preview/formulaexport.h"
 
+#include "app/usersettings.h"
 #include "editor/expression.h"
 #include "editor/expressionfield.h"
 #include "preview/filewriter.h"
 #include "preview/imageexport.h"
 #include "preview/mathmlrepair.h"
+#include "preview/picturesettingsdialog.h"
 #include "preview/picturesource.h"
 #include "preview/previewclient.h"
 #include "preview/previewprotocol.h"
@@ -55,8 +57,9 @@ QString tooLarge() {
         .arg(QLocale().toString(kMaxImageSide));
 }
 
-// The picture of the formula `latex`, typeset as `mathjaxSvg`, carrying its LaTeX.
-Picture drawPicture(const QString& mathjaxSvg, const QString& latex, ImageFormat format) {
+// The picture of the formula `latex`, typeset as `mathjaxSvg`, in `style`, carrying its LaTeX.
+Picture drawPicture(const QString& mathjaxSvg, const QString& latex, ImageFormat format,
+                    const PictureStyle& style) {
     // Without a size, other programs draw the SVG a few pixels small, and no PNG can be made.
     const std::optional<QSizeF> box = viewBoxSize(mathjaxSvg.toUtf8());
     if (!box) {
@@ -65,14 +68,14 @@ Picture drawPicture(const QString& mathjaxSvg, const QString& latex, ImageFormat
                 FormulaExport::tr("The formula could not be drawn as an image: MathJax's "
                                   "picture of it has no size of its own")};
     }
-    const QByteArray standalone = standaloneSvg(mathjaxSvg);
+    const QByteArray standalone = standaloneSvg(mathjaxSvg, style);
     QSvgRenderer renderer(flattenNestedSvg(standalone));
     const std::optional<QRectF> laidOut = viewBoxRect(standalone);
     if (!renderer.isValid() || !laidOut)
         return {{}, {}, undrawable()};
-    // The part `box` of the formula at the image's scale on a transparent ground, or why not.
+    // The part `box` of the formula at the image's scale on `ground`, or why not.
     QString problem;
-    const auto draw = [&renderer, &problem](const QRectF& box) {
+    const auto draw = [&renderer, &problem](const QRectF& box, const QColor& ground) {
         const std::optional<QSize> size = pngSize(box.size());
         if (!size) {
             problem = tooLarge();
@@ -83,7 +86,7 @@ Picture drawPicture(const QString& mathjaxSvg, const QString& latex, ImageFormat
             problem = undrawable(); // no memory for it
             return image;
         }
-        image.fill(Qt::transparent);
+        image.fill(ground);
         renderer.setViewBox(box);
         QPainter painter(&image);
         renderer.render(&painter, QRectF(image.rect()));
@@ -92,23 +95,28 @@ Picture drawPicture(const QString& mathjaxSvg, const QString& latex, ImageFormat
     };
     // The ink, looked for around MathJax's box, then the picture cropped to it.
     const QRectF searched = laidOut->adjusted(-kInkSearch, -kInkSearch, kInkSearch, kInkSearch);
-    const QImage search = draw(searched);
+    const QImage search = draw(searched, Qt::transparent);
     if (search.isNull())
         return {{}, {}, problem};
     // A formula without ink (a space) keeps MathJax's box.
     const QRect ink = inkBounds(search);
     const QRectF cropped =
-        ink.isEmpty() ? *laidOut : inkViewBox(ink, searched, search.width() / searched.width());
+        ink.isEmpty()
+            ? *laidOut
+            : inkViewBox(ink, searched, search.width() / searched.width(), style.marginUnits());
     Picture picture{
-        svgWithSource(withViewBox(standalone, cropped), latex, editor::spokenLatex(latex)), {}, {}};
+        svgWithSource(withViewBox(standalone, cropped, style), latex, editor::spokenLatex(latex)),
+        {},
+        {}};
     if (format == ImageFormat::Svg)
         return picture;
-    QImage image = draw(cropped);
+    QImage image =
+        draw(cropped, style.whiteBackground ? QColor(Qt::white) : QColor(Qt::transparent));
     if (image.isNull())
         return {{}, {}, problem};
-    // An em lands at kEmPoints in a document that reads the PNG's resolution.
-    image.setDotsPerMeterX(qRound(kImageDotsPerMetre));
-    image.setDotsPerMeterY(qRound(kImageDotsPerMetre));
+    // An em lands at the style's size in a document that reads the PNG's resolution.
+    image.setDotsPerMeterX(qRound(style.dotsPerMetre()));
+    image.setDotsPerMeterY(qRound(style.dotsPerMetre()));
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
@@ -127,7 +135,8 @@ QMimeData* mimeDataOf(const Picture& picture) {
 // Draws `mathjaxSvg` (the formula `latex`) on a thread of the pool, since a large picture takes
 // a while; `done` gets the picture on `context`'s thread, unless `context` is gone by then.
 void drawInBackground(QObject* context, const QString& mathjaxSvg, const QString& latex,
-                      ImageFormat format, std::function<void(const Picture&)> done) {
+                      ImageFormat format, const PictureStyle& style,
+                      std::function<void(const Picture&)> done) {
     auto* watcher = new QFutureWatcher<Picture>(context);
     QObject::connect(watcher, &QFutureWatcherBase::finished, context,
                      [watcher, done = std::move(done)] {
@@ -137,8 +146,8 @@ void drawInBackground(QObject* context, const QString& mathjaxSvg, const QString
     auto promise = std::make_shared<QPromise<Picture>>();
     watcher->setFuture(promise->future());
     promise->start();
-    QThreadPool::globalInstance()->start([promise, mathjaxSvg, latex, format] {
-        promise->addResult(drawPicture(mathjaxSvg, latex, format));
+    QThreadPool::globalInstance()->start([promise, mathjaxSvg, latex, format, style] {
+        promise->addResult(drawPicture(mathjaxSvg, latex, format, style));
         promise->finish();
     });
 }
@@ -159,12 +168,15 @@ FormulaExport::FormulaExport(editor::ExpressionField* field, PreviewPanel* panel
       }),
       copyMathML_(command(tr("Copy as MathML"), QKeySequence(tr("Ctrl+Shift+M")), this)),
       copyImage_(command(tr("Copy as Image"), QKeySequence(tr("Ctrl+Shift+I")), this)),
-      saveImage_(command(tr("Save Image…"), QKeySequence(tr("Ctrl+Shift+S")), this)) {
+      saveImage_(command(tr("Save Image…"), QKeySequence(tr("Ctrl+Shift+S")), this)),
+      pictureSettings_(new QAction(tr("Picture Settings…"), this)) {
+    if (const auto stored = userSettings())
+        style_ = pictureStyleFrom(*stored);
     field->window()->addActions({copyMathML_, copyImage_, saveImage_});
-    for (QAction* action : {copyMathML_, copyImage_, saveImage_})
+    for (QAction* action : {copyMathML_, copyImage_, saveImage_, pictureSettings_})
         field->addContextAction(action);
     view_->setContextMenuPolicy(Qt::ActionsContextMenu);
-    view_->addActions({copyMathML_, copyImage_, saveImage_});
+    view_->addActions({copyMathML_, copyImage_, saveImage_, pictureSettings_});
     auto* separator = new QAction(this);
     separator->setSeparator(true);
     view_->addAction(separator);
@@ -175,6 +187,11 @@ FormulaExport::FormulaExport(editor::ExpressionField* field, PreviewPanel* panel
     connect(copyMathML_, &QAction::triggered, this, [this] { begin(Target::MathML); });
     connect(copyImage_, &QAction::triggered, this, [this] { begin(Target::Image); });
     connect(saveImage_, &QAction::triggered, this, [this] { begin(Target::File); });
+    connect(pictureSettings_, &QAction::triggered, this, [this] {
+        PictureSettingsDialog dialog(style_, field_->window());
+        if (dialog.exec() == QDialog::Accepted)
+            setPictureStyle(dialog.style());
+    });
     // Queued: the answers come from inside the client's reading, where no message box or file
     // dialog may open.
     connect(client_, &PreviewClient::exported, this, &FormulaExport::finish, Qt::QueuedConnection);
@@ -186,8 +203,17 @@ FormulaExport::FormulaExport(editor::ExpressionField* field, PreviewPanel* panel
     });
 }
 
+void FormulaExport::setPictureStyle(const PictureStyle& style) {
+    style_ = style.bounded();
+    if (const auto stored = userSettings())
+        storePictureStyle(*stored, style_);
+    // A picture drawn for a drag in the old style is drawn again.
+    dragSvg_.clear();
+    dragPicture_.reset();
+}
+
 QMimeData* FormulaExport::imageData(const QString& svg, const QString& latex, QString* problem) {
-    const Picture picture = drawPicture(svg, latex, ImageFormat::Png);
+    const Picture picture = drawPicture(svg, latex, ImageFormat::Png, PictureStyle());
     if (picture.png.isEmpty()) {
         if (problem)
             *problem = picture.problem;
@@ -226,7 +252,7 @@ void FormulaExport::sendNextJob() {
 void FormulaExport::draw(const QString& svg, const QString& latex, ImageFormat format,
                          std::function<void(const Picture&)> done) {
     drawing_ = true;
-    drawInBackground(this, svg, latex, format,
+    drawInBackground(this, svg, latex, format, style_,
                      [this, done = std::move(done)](const Picture& picture) {
                          drawing_ = false;
                          done(picture);
@@ -370,7 +396,7 @@ void FormulaExport::prepareDrag() {
         return;
     dragSvg_ = shownSvg_;
     dragPicture_.reset();
-    drawInBackground(this, shownSvg_, shownText_, ImageFormat::Png,
+    drawInBackground(this, shownSvg_, shownText_, ImageFormat::Png, style_,
                      [this, svg = shownSvg_](const Picture& picture) {
                          if (svg != dragSvg_)
                              return;

@@ -52,6 +52,10 @@ public:
     QAction* copyMathMLAction() const { return copyMathML_; }
     QAction* copyImageAction() const { return copyImage_; }
     QAction* saveImageAction() const { return saveImage_; }
+    QAction* pictureSettingsAction() const { return pictureSettings_; }
+    // How pictures are drawn; a new style is remembered in the user's settings.
+    PictureStyle pictureStyle() const { return style_; }
+    void setPictureStyle(const PictureStyle& style);
     PreviewClient* client() const { return client_; }
     // Starts a drag from `source` carrying `data`, which it takes.
     using DragStart = std::function<void(QWidget* source, QMimeData* data)>;
@@ -112,6 +116,8 @@ private:
     QAction* copyMathML_;
     QAction* copyImage_;
     QAction* saveImage_;
+    QAction* pictureSettings_;
+    PictureStyle style_;
     // One job at a time is typeset, so every answer belongs to the job waiting for it; a
     // command chosen meanwhile waits its turn, the newest replacing an older one.
     std::optional<Job> pending_;

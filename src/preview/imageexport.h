@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QColor>
 #include <QImage>
 #include <QRect>
 #include <QRectF>
@@ -12,6 +13,8 @@
 #include <QStringView>
 #include <optional>
 
+class QSettings;
+
 namespace formulox::preview {
 
 // A picture's own scale, apart from the preview's: 24 pixels an em at 1×, and a PNG is drawn at
@@ -19,35 +22,59 @@ namespace formulox::preview {
 inline constexpr double kImageEmPixels = 24.0;
 inline constexpr double kImageScale = 2.0;
 
-// The size a picture lands at in a document that honours units: an em of the formula is 12 pt,
-// as body text is. The SVG gives its width and height in points; the PNG says its resolution.
-inline constexpr double kEmPoints = 12.0;
-inline constexpr double kPointsPerViewBoxUnit = kEmPoints / 1000.0;
-// The PNG's pixels per inch and per metre: its pixels per em, over an em's length.
-inline constexpr double kImageDotsPerInch = kImageScale * kImageEmPixels / (kEmPoints / 72.0);
-inline constexpr double kImageDotsPerMetre = kImageDotsPerInch / 0.0254;
+// How pictures are drawn, as the user chose in Picture Settings (remembered): by default an em
+// of the formula lands at 12 pt in a document that honours units, as body text does (the SVG
+// gives its width and height in points, the PNG says its resolution), black on a transparent
+// ground, 2 pixels (at 1×) around the ink.
+struct PictureStyle {
+    static constexpr double kLeastEmPoints = 4.0;
+    static constexpr double kMostEmPoints = 144.0;
+    static constexpr int kMostMargin = 50;
 
-// MathJax's SVG as a standalone file: an XML declaration, black ink where MathJax leaves the
-// colour to the page (currentColor), the viewBox kept and the size in points (kEmPoints an em)
-// instead of MathJax's ex units, which only mean something inside a page of text. The
-// vertical-align style that places the formula on a line of text is dropped.
-QByteArray standaloneSvg(const QString& mathjaxSvg);
+    double emPoints = 12.0;
+    QColor ink = QColor(Qt::black);
+    bool whiteBackground = false; // else transparent
+    int marginPixels = 2;
+
+    double pointsPerUnit() const { return emPoints / 1000.0; } // a viewBox unit, in points
+    // The PNG's pixels per inch and per metre: its pixels per em, over an em's length.
+    double dotsPerInch() const { return kImageScale * kImageEmPixels / (emPoints / 72.0); }
+    double dotsPerMetre() const { return dotsPerInch() / 0.0254; }
+    double marginUnits() const { return marginPixels * 1000.0 / kImageEmPixels; }
+    // Within the bounds above, the colour opaque.
+    PictureStyle bounded() const;
+    friend bool operator==(const PictureStyle& a, const PictureStyle& b) {
+        return a.emPoints == b.emPoints && a.ink == b.ink &&
+               a.whiteBackground == b.whiteBackground && a.marginPixels == b.marginPixels;
+    }
+};
+
+// The style kept in `settings` (the defaults for what is missing or unreadable), and keeping one.
+PictureStyle pictureStyleFrom(const QSettings& settings);
+void storePictureStyle(QSettings& settings, const PictureStyle& style);
+
+// MathJax's SVG as a standalone file: an XML declaration, the style's ink where MathJax leaves
+// the colour to the page (currentColor), the viewBox kept and the size in points instead of
+// MathJax's ex units, which only mean something inside a page of text.
+QByteArray standaloneSvg(const QString& mathjaxSvg, const PictureStyle& style = {});
 
 // MathJax's box is where its layout puts the formula, but some ink reaches past it (the tip of
 // a \vec arrow, the hook of a J): a picture is cropped to the ink instead. The ink is looked
-// for kInkSearch units (thousandths of an em) around the box, and kInkMargin units are kept
-// around it: 2 pixels at 1×.
+// for kInkSearch units (thousandths of an em) around the box, and the style's margin is kept
+// around it.
 inline constexpr double kInkSearch = 500;
-inline constexpr double kInkMargin = 2.0 * 1000.0 / kImageEmPixels;
 // The viewBox that holds the ink found at the pixels `ink` of a picture of the area `drawn`
-// (in the SVG's units) rendered at `pixelsPerUnit`, with kInkMargin around it; `drawn` when
-// there is no ink.
-QRectF inkViewBox(const QRect& ink, const QRectF& drawn, double pixelsPerUnit);
+// (in the SVG's units) rendered at `pixelsPerUnit`, with `margin` units around it; `drawn`
+// when there is no ink.
+QRectF inkViewBox(const QRect& ink, const QRectF& drawn, double pixelsPerUnit,
+                  double margin = PictureStyle().marginUnits());
 // The smallest rectangle that holds every pixel of `image` that is not wholly transparent;
 // empty when there is none.
 QRect inkBounds(const QImage& image);
-// A standalone SVG made to show `box`: its root's viewBox, and its width and height in points.
-QByteArray withViewBox(const QByteArray& svg, const QRectF& box);
+// A standalone SVG made to show `box`: its root's viewBox, its width and height in points, the
+// baseline (MathJax's, at 0 in its viewBox) as its vertical-align, so that text placing the
+// picture inline sets it on the line, and the style's white ground when it has one.
+QByteArray withViewBox(const QByteArray& svg, const QRectF& box, const PictureStyle& style = {});
 
 // The largest picture drawn: memory and drawing time grow with its pixels.
 inline constexpr double kMaxImagePixels = 16e6;
