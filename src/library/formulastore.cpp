@@ -145,8 +145,12 @@ bool FormulaStore::connect(const QString& location, bool uri) {
     db.setConnectOptions(options);
     if (db.open())
         return true;
-    lastErrorCode_ = db.lastError().nativeErrorCode().toInt();
-    lastError_ = db.lastError().text();
+    return failed(db.lastError());
+}
+
+bool FormulaStore::failed(const QSqlError& error) const {
+    lastErrorCode_ = error.nativeErrorCode().toInt();
+    lastError_ = error.text();
     return false;
 }
 
@@ -154,9 +158,7 @@ bool FormulaStore::exec(const QString& sql) const {
     QSqlQuery query(QSqlDatabase::database(connectionName_, false));
     if (query.exec(sql))
         return true;
-    lastErrorCode_ = query.lastError().nativeErrorCode().toInt();
-    lastError_ = query.lastError().text();
-    return false;
+    return failed(query.lastError());
 }
 
 int FormulaStore::schemaVersion() const {
@@ -335,9 +337,7 @@ bool FormulaStore::add(const QString& latex, Departure how, qint64 atMs) {
         query.addBindValue(departureName(how).toString());
         if (query.exec())
             return true;
-        lastErrorCode_ = query.lastError().nativeErrorCode().toInt();
-        lastError_ = query.lastError().text();
-        return false;
+        return failed(query.lastError());
     });
 }
 
@@ -349,9 +349,7 @@ bool FormulaStore::setStarred(qint64 id, bool starred) {
         query.addBindValue(id);
         if (query.exec())
             return true;
-        lastErrorCode_ = query.lastError().nativeErrorCode().toInt();
-        lastError_ = query.lastError().text();
-        return false;
+        return failed(query.lastError());
     });
 }
 
@@ -406,9 +404,7 @@ bool FormulaStore::restore(const Entry& entry) {
         query.addBindValue(entry.starred ? 1 : 0);
         if (query.exec())
             return true;
-        lastErrorCode_ = query.lastError().nativeErrorCode().toInt();
-        lastError_ = query.lastError().text();
-        return false;
+        return failed(query.lastError());
     });
 }
 
@@ -534,9 +530,7 @@ bool FormulaStore::storeThumbnail(const QString& latex, const QByteArray& png) {
         query.addBindValue(png);
         if (query.exec())
             return true;
-        lastErrorCode_ = query.lastError().nativeErrorCode().toInt();
-        lastError_ = query.lastError().text();
-        return false;
+        return failed(query.lastError());
     });
 }
 

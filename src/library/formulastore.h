@@ -19,6 +19,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 #include <QStringView>
 #include <optional>
@@ -110,6 +111,8 @@ private:
 
     QString connectionName_;
     int busyTimeoutMs_;
+    // Notes `error` as the last one and returns false.
+    bool failed(const QSqlError& error) const;
     mutable int lastErrorCode_ = 0;
     mutable QString lastError_;
 };
