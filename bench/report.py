@@ -210,7 +210,7 @@ def faults_table(out, path):
                "image and typed after (one more letter, previewed again); message boxes close as "
                "soon as they show. A probe thread posts the time to the GUI thread every "
                "millisecond: *waited* is the longest an event waited for the GUI thread, in real "
-               "time (the helper, the export's helper and the picture's drawing share the two "
+               "time (the helper and the picture's drawing share the two "
                "cores with it); *CPU* is the most CPU time the GUI thread used between two "
                "events handled, its longest step of its own work. Goal: no GUI-thread step over "
                "100 ms.\n")

@@ -160,6 +160,10 @@ void TestPictureSource::clipboardAndDropFormatsAreRead() {
     QMimeData notes;
     notes.setUrls({QUrl::fromLocalFile(other)});
     QVERIFY(!pictureSource(notes).picture);
+
+    // Judged without reading: the formats and the file's name.
+    QVERIFY(mayHoldPicture(both) && mayHoldPicture(plain) && mayHoldPicture(dropped));
+    QVERIFY(!mayHoldPicture(text) && !mayHoldPicture(notes) && !mayHoldPicture(image));
 }
 
 QTEST_GUILESS_MAIN(TestPictureSource)

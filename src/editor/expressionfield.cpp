@@ -359,8 +359,10 @@ bool ExpressionField::canInsertFromMimeData(const QMimeData* source) const {
     // nothing.
     if (formatsNeedAskingAnotherProgram(*source))
         return true;
-    // A picture only when it carries a formula.
-    return source->hasText() || source->hasHtml() || preview::pictureSource(*source).latex;
+    // By its formats alone: this is asked on every move of a drag, and reading a picture there
+    // would fetch it from the program dragging it each time. A picture without a formula is
+    // refused when it arrives.
+    return source->hasText() || source->hasHtml() || preview::mayHoldPicture(*source);
 }
 
 void ExpressionField::insertFromMimeData(const QMimeData* source) {

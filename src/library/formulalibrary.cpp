@@ -82,14 +82,15 @@ void FormulaLibrary::tell(const QString& words) {
         emit problem(words);
 }
 
-template <typename Write> void FormulaLibrary::post(Write write) {
+template <typename Write> void FormulaLibrary::post(Write write, Listing listing) {
     if (!open())
         return;
-    QMetaObject::invokeMethod(writer_, [this, writer = writer_, write = std::move(write)] {
+    QMetaObject::invokeMethod(writer_, [this, writer = writer_, write = std::move(write), listing] {
         if (!writer->store || !writer->store->isOpen())
             return;
         if (write(*writer->store)) {
-            emit changed();
+            if (listing == Listing::Changed)
+                emit changed();
             return;
         }
         tell(tr("A formula could not be written to the library: %1")
@@ -131,7 +132,9 @@ void FormulaLibrary::clear() {
 }
 
 void FormulaLibrary::storeThumbnail(const QString& latex, const QByteArray& png) {
-    post([latex, png](FormulaStore& store) { return store.storeThumbnail(latex, png); });
+    // A picture kept changes no row: the window already shows it (Thumbnails::drawn).
+    post([latex, png](FormulaStore& store) { return store.storeThumbnail(latex, png); },
+         Listing::Unchanged);
 }
 
 QList<Entry> FormulaLibrary::find(QStringView query, Filter filter, int limit) {

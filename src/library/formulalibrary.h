@@ -66,7 +66,9 @@ signals:
 private:
     class Writer;
     // Runs `write` on the writer thread with the writer's store; a failed write is told.
-    template <typename Write> void post(Write write);
+    // Whether a write changes the rows a search lists (changed() is emitted after it).
+    enum class Listing { Changed, Unchanged };
+    template <typename Write> void post(Write write, Listing listing = Listing::Changed);
     void tell(const QString& words);
 
     QString path_;

@@ -186,6 +186,11 @@ bool FormulaStore::migrate() {
         return false;
     // Read again under the write lock: another process may have migrated meanwhile.
     const int locked = schemaVersion();
+    if (locked >= kSchemaVersion) {
+        // Never written back lower than another process left it.
+        exec(QStringLiteral("ROLLBACK"));
+        return true;
+    }
     for (int step = locked; step >= 0 && step < kSchemaVersion; ++step) {
         for (const char* sql : kMigrations[std::size_t(step)]) {
             if (!exec(QString::fromLatin1(sql))) {
@@ -312,8 +317,10 @@ bool FormulaStore::attach(const Opened& opened) {
 namespace {
 
 // Runs `write` again while the database is busy or locked, up to kAttempts times.
-template <typename Write> bool retried(const int& errorCode, Write write) {
+template <typename Write> bool retried(int& errorCode, Write write) {
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        // An error of an earlier write is no failure of this one.
+        errorCode = 0;
         if (write())
             return true;
         if (errorCode != kBusy && errorCode != kLocked)

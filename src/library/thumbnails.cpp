@@ -2,7 +2,9 @@
 
 #include "library/formulalibrary.h"
 #include "preview/formulaexport.h"
+#include "preview/picturesource.h"
 #include "preview/previewclient.h"
+#include "preview/previewprotocol.h"
 
 #include <QBuffer>
 #include <QFutureWatcher>
@@ -20,7 +22,7 @@ QByteArray smallPicture(const QString& svg, const QString& latex) {
     const std::unique_ptr<QMimeData> data(preview::FormulaExport::imageData(svg, latex));
     if (!data)
         return {};
-    QImage image = QImage::fromData(data->data(QStringLiteral("image/png")), "PNG");
+    QImage image = QImage::fromData(data->data(preview::kPngType.toString()), "PNG");
     if (image.isNull())
         return {};
     if (image.height() > Thumbnails::kMaxHeight || image.width() > Thumbnails::kMaxWidth)
@@ -43,7 +45,7 @@ Thumbnails::Thumbnails(FormulaLibrary* library, preview::PreviewClient* client, 
                     typeset(svg);
             });
     connect(client_, &preview::PreviewClient::exportFailed, this, [this](const QString& text) {
-        if (text == current_)
+        if (text == current_ && !drawing_)
             fail();
     });
 }
@@ -54,7 +56,8 @@ QImage Thumbnails::picture(const QString& latex) {
         return *known;
     QImage kept = QImage::fromData(library_->thumbnail(latex), "PNG");
     pictures_.insert(latex, kept);
-    if (kept.isNull()) {
+    // A text too long to typeset is not sent: it would hold up the preview for nothing.
+    if (kept.isNull() && latex.size() <= preview::kMaxPreviewLength) {
         queue_.append(latex);
         next();
     }
@@ -74,13 +77,16 @@ void Thumbnails::fail() {
 }
 
 void Thumbnails::typeset(const QString& svg) {
-    if (current_.isEmpty())
+    // An answer for the same text asked by an export is the same picture: one drawing.
+    if (current_.isEmpty() || drawing_)
         return;
+    drawing_ = true;
     const QString latex = current_;
     auto* watcher = new QFutureWatcher<QByteArray>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, latex] {
         const QByteArray png = watcher->result();
         watcher->deleteLater();
+        drawing_ = false;
         current_.clear();
         const QImage image = QImage::fromData(png, "PNG");
         if (!image.isNull()) {

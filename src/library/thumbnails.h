@@ -47,6 +47,7 @@ private:
     QHash<QString, QImage> pictures_;
     QStringList queue_;
     QString current_;
+    bool drawing_ = false; // current_'s picture is being drawn
 };
 
 } // namespace library

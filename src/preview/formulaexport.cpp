@@ -199,7 +199,7 @@ FormulaExport::FormulaExport(editor::ExpressionField* field, PreviewPanel* panel
             Qt::QueuedConnection);
     connect(panel->client(), &PreviewClient::rendered, this, [this, panel](const QString& svg) {
         shownSvg_ = svg;
-        shownText_ = panel->client()->renderedText();
+        shownText_ = panel->client()->answeredText();
     });
 }
 

@@ -118,8 +118,9 @@ private:
     QAction* saveImage_;
     QAction* pictureSettings_;
     PictureStyle style_;
-    // One job at a time is typeset, so every answer belongs to the job waiting for it; a
-    // command chosen meanwhile waits its turn, the newest replacing an older one.
+    // One job at a time is typeset; an answer counts for it only when it is for the job's text
+    // (the helper also answers the library's pictures). A command chosen meanwhile waits its
+    // turn, the newest replacing an older one.
     std::optional<Job> pending_;
     std::optional<Job> queued_;
     bool drawing_ = false; // the answered job's picture is being drawn

@@ -1,7 +1,5 @@
 #include "preview/imageexport.h"
 
-#include "preview/previewlayout.h"
-
 #include <QRegularExpression>
 #include <QSettings>
 #include <algorithm>

@@ -65,11 +65,16 @@ lines.on('line', (line) => {
   } catch {
     return;
   }
-  clearTimeout(pending);
-  latest = request.id;
+  // A newer formula whose words are wanted replaces the one waiting for its words; an export
+  // (which wants none) does not.
+  const speech = request.speech === true;
+  if (speech) {
+    clearTimeout(pending);
+    latest = request.id;
+  }
   const answer = typeset(String(request.tex ?? ''));
   say({ id: request.id, ...answer });
-  if (answer.mathml && request.speech === true) speakLater(request.id, answer.mathml);
+  if (answer.mathml && speech) speakLater(request.id, answer.mathml);
 });
 // Once stdin closes, Node.js exits by itself after the last answer has been written.
 lines.on('close', () => clearTimeout(pending));

@@ -72,10 +72,14 @@ Loader.load = (name) => {
 SVGmaction.prototype.setEventHandler = () => {};
 
 // The bundled package, loaded only by \\require, that defines the command `name`.
+let requireOnly = null;
 function packageDefining(name) {
-  const skipped = new Set([...PACKAGES, LEFT_OUT, ...autoloaded().keys()]);
-  for (const packageName of [...ConfigurationHandler.keys()].sort()) {
-    if (skipped.has(packageName) || !Package.packages.has(`[tex]/${packageName}`)) continue;
+  if (!requireOnly) {
+    const skipped = new Set([...PACKAGES, LEFT_OUT, ...autoloaded().keys()]);
+    requireOnly = [...ConfigurationHandler.keys()].sort().filter(
+      (packageName) => !skipped.has(packageName) && Package.packages.has(`[tex]/${packageName}`));
+  }
+  for (const packageName of requireOnly) {
     const maps = ConfigurationHandler.get(packageName).handler.macro ?? [];
     if (maps.some((map) => MapHandler.getMap(map)?.lookup(name))) return packageName;
   }
@@ -196,12 +200,14 @@ export function createTypesetter() {
   const svg = new SVG({ fontCache: 'none', displayAlign: 'left' });
   const serializer = new SerializedMmlVisitor();
 
-  // Each formula is typeset as if alone on its page: what one formula loads or defines
-  // (\require, \newcommand, a package loaded on first use) is gone for the next, so the input
-  // is set up afresh after a formula that changed it.
+  // Each formula is typeset as if alone on its page: what one formula loads by \require or
+  // defines (\newcommand, \def, ...) is gone for the next, so the input is set up afresh after
+  // a formula that changed it.
   let tex;
   let html;
-  let packagesAtStart = 0;
+  // Packages a page keeps once loaded, as any page would have them: those loaded at start and
+  // on first use. Only another package, loaded by \require, changes what the next formula means.
+  const kept = new Set([...PACKAGES, ...autoloaded().keys()]);
   const setUp = () => {
     tex = new TeX({
       packages: PACKAGES,
@@ -216,10 +222,9 @@ export function createTypesetter() {
       },
     });
     html = mathjax.document('', { InputJax: tex, OutputJax: svg });
-    packagesAtStart = tex.parseOptions.packageData.get('require').required.length;
   };
   const changed = () =>
-    tex.parseOptions.packageData.get('require').required.length !== packagesAtStart ||
+    tex.parseOptions.packageData.get('require').required.some((name) => !kept.has(name)) ||
     NEW_DEFINITIONS.some((name) => MapHandler.getMap(name)?.map?.size > 0);
   setUp();
 

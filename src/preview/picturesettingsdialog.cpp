@@ -33,11 +33,13 @@ PictureSettingsDialog::PictureSettingsDialog(const PictureStyle& style, QWidget*
     showInk(shown.ink);
     // Choosing the other colour asks which; cancelled, the ink stays as it was.
     connect(ink_, &QComboBox::activated, this, [this](int row) {
-        if (row != kOther)
+        if (row != kOther) {
+            chosenInk_ = row == kWhite ? QColor(Qt::white) : QColor(Qt::black);
             return;
+        }
         const QColor picked = QColorDialog::getColor(otherInk_.isValid() ? otherInk_ : Qt::black,
                                                      this, tr("Ink Colour"));
-        showInk(picked.isValid() ? picked : this->style().ink);
+        showInk(picked.isValid() ? picked : chosenInk_);
     });
 
     auto* form = new QFormLayout(this);
@@ -52,6 +54,7 @@ PictureSettingsDialog::PictureSettingsDialog(const PictureStyle& style, QWidget*
 }
 
 void PictureSettingsDialog::showInk(const QColor& colour) {
+    chosenInk_ = colour;
     if (colour == QColor(Qt::black)) {
         ink_->setCurrentIndex(kBlack);
     } else if (colour == QColor(Qt::white)) {

@@ -35,6 +35,7 @@ private:
     QComboBox* ground_;
     QSpinBox* margin_;
     QColor otherInk_;
+    QColor chosenInk_; // the ink shown before the other colour was asked for
 };
 
 } // namespace formulox::preview

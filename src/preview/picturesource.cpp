@@ -152,6 +152,26 @@ std::optional<QString> sourceInSvg(QByteArrayView svg) {
     return std::nullopt;
 }
 
+namespace {
+
+// The one local picture file `data` offers, or an empty path.
+QString pictureFile(const QMimeData& data) {
+    const QList<QUrl> urls = data.urls();
+    if (urls.size() != 1 || !urls.first().isLocalFile())
+        return {};
+    const QString path = urls.first().toLocalFile();
+    const bool picture = path.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive) ||
+                         path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive);
+    return picture ? path : QString();
+}
+
+} // namespace
+
+bool mayHoldPicture(const QMimeData& data) {
+    return data.hasFormat(kPngType.toString()) || data.hasFormat(kSvgType.toString()) ||
+           !pictureFile(data).isEmpty();
+}
+
 PictureSource pictureSource(const QMimeData& data) {
     PictureSource found;
     const auto read = [&found](std::optional<QString> latex) {
@@ -174,13 +194,8 @@ PictureSource pictureSource(const QMimeData& data) {
     if (data.hasImage())
         found.picture = true;
     // A picture file dropped from a file manager.
-    const QList<QUrl> urls = data.urls();
-    if (!found.picture && urls.size() == 1 && urls.first().isLocalFile()) {
-        const QString path = urls.first().toLocalFile();
-        if (path.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive) ||
-            path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive))
-            read(fileSource(path));
-    }
+    if (const QString path = pictureFile(data); !found.picture && !path.isEmpty())
+        read(fileSource(path));
     return found;
 }
 

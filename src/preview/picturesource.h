@@ -39,5 +39,8 @@ struct PictureSource {
 };
 inline constexpr qsizetype kMaximumPictureBytes = 64 << 20;
 PictureSource pictureSource(const QMimeData& data);
+// Whether `data` offers a picture pictureSource() reads, judged by its formats and file names
+// alone, without reading it.
+bool mayHoldPicture(const QMimeData& data);
 
 } // namespace formulox::preview

@@ -114,6 +114,7 @@ void PreviewClient::request(const QString& expression) {
         // text would hide the message.
         scheduler_.clear();
         renderedId_ = -1;
+        answeredText_ = expression;
         emit texError(unreadableMessage(expression[at]));
         return;
     }
@@ -122,7 +123,7 @@ void PreviewClient::request(const QString& expression) {
         // so only one request is ever in flight, but not shown.
         scheduler_.clear();
         renderedId_ = -1;
-        renderedText_.clear();
+        answeredText_.clear();
         emit rendered(QString(), QString());
         return;
     }
@@ -284,8 +285,8 @@ void PreviewClient::handle(const HelperMessage& message) {
                 emit exportFailed(inFlightText_, message.error);
         } else if (actions.verdict == RequestScheduler::Verdict::Show) {
             renderedId_ = message.error.isEmpty() ? message.id : -1;
+            answeredText_ = inFlightText_;
             if (message.error.isEmpty()) {
-                renderedText_ = inFlightText_;
                 emit rendered(message.svg, message.mathml);
             } else {
                 emit texError(message.error);

@@ -55,8 +55,9 @@ public:
     QString state() const { return state_; }
     // The running helper's process id, 0 when none runs.
     qint64 helperPid() const { return process_.processId(); }
-    // The text of the formula last rendered; empty for an emptied field.
-    QString renderedText() const { return renderedText_; }
+    // The text the last answer shown (rendered() or texError()) is for; empty for an emptied
+    // field.
+    QString answeredText() const { return answeredText_; }
     // Time from starting the helper to its ready message, for the last start.
     qint64 lastStartMs() const { return lastStartMs_; }
 
@@ -116,7 +117,7 @@ private:
     qint64 renderedId_ = -1;
     bool speechWanted_ = false;
     QString inFlightText_; // the text of the request in flight
-    QString renderedText_;
+    QString answeredText_;
     QString state_;
     int starts_ = 0;
     // Used only on the decoding thread: an incomplete last line, and the start it came from.

@@ -107,26 +107,29 @@ PreviewPanel::PreviewPanel(QWidget* content, editor::ExpressionField* field,
         if (shown_ && painted_)
             previewText();
     });
-    // The answers are to the newest text asked for.
+    // An answer may be for a text older than the field's: it is described as the text it is for.
     connect(client_, &PreviewClient::rendered, this, [this](const QString& svg) {
-        view_->showRemark(previewRemarks(requested_).join(QStringLiteral("; ")));
-        view_->showFormula(svg, editor::spokenLatex(requested_));
+        const QString text = client_->answeredText();
+        view_->showRemark(previewRemarks(text).join(QStringLiteral("; ")));
+        view_->showFormula(svg, editor::spokenLatex(text));
         field_->markError(0, 0);
         lastError_.clear();
     });
     // MathJax's words for the formula replace the field's own once the helper has them, except
     // while blanks are left: those are read as blanks, not as the squares drawn for them.
     connect(client_, &PreviewClient::spoken, this, [this](const QString& words) {
-        if (!editor::containsPlaceholder(requested_))
+        if (!editor::containsPlaceholder(client_->answeredText()))
             view_->showSpeech(words);
     });
     connect(client_, &PreviewClient::texError, this, [this](const QString& message) {
-        const std::optional<ErrorSpan> span = errorSpan(requested_, message);
-        const QString words = spokenError(requested_, message, span);
-        view_->showRemark(previewRemarks(requested_).join(QStringLiteral("; ")));
+        const QString text = client_->answeredText();
+        const std::optional<ErrorSpan> span = errorSpan(text, message);
+        const QString words = spokenError(text, message, span);
+        view_->showRemark(previewRemarks(text).join(QStringLiteral("; ")));
         view_->showTexError(message, words);
-        // Marked in the field while it still holds the text the error is about.
-        if (span && field_->expression() == requested_)
+        // Marked in the field while it still holds the text the error is about, and the preview
+        // is shown (an answer may come after it was hidden).
+        if (span && shown_ && field_->expression() == text)
             field_->markError(span->start, span->length);
         else
             field_->markError(0, 0);
@@ -180,10 +183,9 @@ void PreviewPanel::setShown(bool shown) {
 }
 
 void PreviewPanel::previewText() {
-    requested_ = field_->expression();
     // MathJax's words cost the helper memory: asked for only while a screen reader listens.
     client_->setSpeechWanted(screenReader_.listening());
-    client_->request(requested_);
+    client_->request(field_->expression());
 }
 
 void PreviewPanel::refreshTexts() {

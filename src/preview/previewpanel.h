@@ -76,7 +76,6 @@ private:
     QList<QAction*> zoomActions_;
     bool shown_;
     bool painted_ = false;
-    QString requested_; // the text last sent to be typeset
     ScreenReaderWatch screenReader_;
     QString lastError_; // the message shown, until a formula replaces it
 };
