@@ -721,6 +721,22 @@ void TestExport::hugeFormulaIsNoImage() {
         QTRY_COMPARE(watchdog.texts, watchdog.expected());
     }
     QVERIFY(QDir(dir.path()).isEmpty());
+    // An SVG has no pixels to count: it is saved, cropped to its ink like any other.
+    exporter->setSaveNameQuery([&](QWidget*, const QString&, const QString&, QString* chosen) {
+        *chosen = QStringLiteral("SVG image (*.svg)");
+        return dir.filePath(QStringLiteral("huge.svg"));
+    });
+    {
+        testing::ModalWatchdog watchdog;
+        exporter->saveImageAction()->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(!exporter->isPending(), 15000);
+    }
+    QFile svg(dir.filePath(QStringLiteral("huge.svg")));
+    QVERIFY(svg.open(QIODevice::ReadOnly));
+    const std::optional<QRectF> box = viewBoxRect(svg.readAll());
+    QVERIFY(box);
+    QVERIFY2(box->width() > 300000 && box->width() < 302000,
+             qPrintable(QString::number(box->width())));
 }
 
 void TestExport::pictureKeepsTheInkPastMathJaxsBox() {

@@ -26,6 +26,7 @@ private slots:
     void otherTextIsLeftAlone();
     void svgStandsAlone();
     void pngIsTwiceThePreviewScale();
+    void inkIsSearchedInABoundedPicture();
     void pngSizeIsBounded_data();
     void pngSizeIsBounded();
     void fileNamesChooseTheFormat();
@@ -287,6 +288,19 @@ void TestExportFormats::pngSizeIsBounded_data() {
     QTest::newRow("negative") << QSizeF(-1000, 1000) << QSize();
     QTest::newRow("not a number") << QSizeF(nan, 1000) << QSize();
     QTest::newRow("infinite") << QSizeF(inf, 1000) << QSize();
+}
+
+void TestExportFormats::inkIsSearchedInABoundedPicture() {
+    // At the PNG's scale while that stays within a PNG's limits; larger ones at most 16
+    // megapixels and 32,767 pixels a side.
+    QCOMPARE(inkSearchSize({1000, 500}), std::optional<QSize>(QSize(48, 24)));
+    const std::optional<QSize> big = inkSearchSize({300000, 300000});
+    // 4,000 pixels a side, give or take the rounding up.
+    QVERIFY(big && big->width() >= 4000 && big->width() <= 4001 && big->height() == big->width());
+    const std::optional<QSize> wide = inkSearchSize({1e7, 1500});
+    QVERIFY(wide && wide->width() == 32767 && wide->height() == 5);
+    QCOMPARE(inkSearchSize({0, 10}), std::nullopt);
+    QCOMPARE(inkSearchSize({std::numeric_limits<double>::infinity(), 10}), std::nullopt);
 }
 
 void TestExportFormats::pngSizeIsBounded() {

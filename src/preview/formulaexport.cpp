@@ -73,10 +73,10 @@ Picture drawPicture(const QString& mathjaxSvg, const QString& latex, ImageFormat
     const std::optional<QRectF> laidOut = viewBoxRect(standalone);
     if (!renderer.isValid() || !laidOut)
         return {{}, {}, undrawable()};
-    // The part `box` of the formula at the image's scale on `ground`, or why not.
+    // The part `box` of the formula drawn at `size` on `ground`, or why not.
     QString problem;
-    const auto draw = [&renderer, &problem](const QRectF& box, const QColor& ground) {
-        const std::optional<QSize> size = pngSize(box.size());
+    const auto draw = [&renderer, &problem](const QRectF& box, std::optional<QSize> size,
+                                            const QColor& ground) {
         if (!size) {
             problem = tooLarge();
             return QImage();
@@ -95,7 +95,7 @@ Picture drawPicture(const QString& mathjaxSvg, const QString& latex, ImageFormat
     };
     // The ink, looked for around MathJax's box, then the picture cropped to it.
     const QRectF searched = laidOut->adjusted(-kInkSearch, -kInkSearch, kInkSearch, kInkSearch);
-    const QImage search = draw(searched, Qt::transparent);
+    const QImage search = draw(searched, inkSearchSize(searched.size()), Qt::transparent);
     if (search.isNull())
         return {{}, {}, problem};
     // A formula without ink (a space) keeps MathJax's box.
@@ -110,8 +110,8 @@ Picture drawPicture(const QString& mathjaxSvg, const QString& latex, ImageFormat
         {}};
     if (format == ImageFormat::Svg)
         return picture;
-    QImage image =
-        draw(cropped, style.whiteBackground ? QColor(Qt::white) : QColor(Qt::transparent));
+    QImage image = draw(cropped, pngSize(cropped.size()),
+                        style.whiteBackground ? QColor(Qt::white) : QColor(Qt::transparent));
     if (image.isNull())
         return {{}, {}, problem};
     // An em lands at the style's size in a document that reads the PNG's resolution.

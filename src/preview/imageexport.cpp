@@ -148,6 +148,18 @@ QByteArray withViewBox(const QByteArray& svg, const QRectF& box, const PictureSt
     return text.toUtf8();
 }
 
+std::optional<QSize> inkSearchSize(QSizeF viewBox) {
+    const double width = viewBox.width();
+    const double height = viewBox.height();
+    if (!(width > 0 && height > 0) || !std::isfinite(width) || !std::isfinite(height))
+        return std::nullopt;
+    const double scale = std::min({kImageScale * kImageEmPixels / 1000.0,
+                                   std::sqrt(kInkSearchPixels / (width * height)),
+                                   kMaxImageSide / width, kMaxImageSide / height});
+    return QSize(std::max(1, int(std::ceil(width * scale))),
+                 std::max(1, int(std::ceil(height * scale))));
+}
+
 std::optional<QSize> pngSize(QSizeF viewBox) {
     const double scale = kImageScale * kImageEmPixels / 1000.0;
     const double width = std::ceil(viewBox.width() * scale);

@@ -85,6 +85,14 @@ inline constexpr int kMaxImageSide = 32767;
 // or the picture would pass the limits above.
 std::optional<QSize> pngSize(QSizeF viewBox);
 
+// The ink is looked for in a picture of at most this many pixels (as many as a PNG may have):
+// at the PNG's scale unless that is larger, so that an SVG too large for a PNG still finds its
+// ink.
+inline constexpr double kInkSearchPixels = kMaxImagePixels;
+// The size of that picture for `viewBox`, or none for a viewBox that is not a finite,
+// non-empty size.
+std::optional<QSize> inkSearchSize(QSizeF viewBox);
+
 enum class ImageFormat { Png, Svg, Unknown };
 
 // A formula's picture: the standalone SVG, its PNG when asked for, or why there is none.
