@@ -45,6 +45,7 @@ private slots:
     void answers_data();
     void answers();
     void normalQuitOffersNothing();
+    void unansweredOfferIsMadeAgain();
     void typingKeepsADraft();
 };
 
@@ -109,6 +110,21 @@ void TestRecovery::answers() {
     QCOMPARE(window->Outputfield()->expression(), QString());
     window->ReDoButton_Pressed();
     QCOMPARE(window->Outputfield()->expression(), shown);
+}
+
+void TestRecovery::unansweredOfferIsMadeAgain() {
+    leaveDraft("v = d/t");
+    {
+        const auto window = startWindow();
+        QTRY_VERIFY_WITH_TIMEOUT(offer(*window) && offer(*window)->isVisible(), kPatienceMs);
+        window->close();
+    }
+    // Quit without an answer: the formula is not lost, the next start offers it again.
+    const auto window = startWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(offer(*window) && offer(*window)->isVisible(), kPatienceMs);
+    QCOMPARE(offer(*window)->informativeText(), QStringLiteral("v = d/t"));
+    QTest::keyClick(offer(*window), Qt::Key_Escape);
+    QTRY_VERIFY_WITH_TIMEOUT(!offer(*window), kPatienceMs);
 }
 
 void TestRecovery::normalQuitOffersNothing() {

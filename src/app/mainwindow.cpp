@@ -264,14 +264,20 @@ void MainWindow::KeepDraft() {
     connect(outputfield_, &editor::ExpressionField::expressionChanged, draft_,
             [this] { draft_->noteText(outputfield_->expression()); });
     if (const std::optional<QString> leftOver = draft_->takeLeftOver()) {
+        // Kept for the next session while the offer is not answered.
+        unansweredDraft_ = leftOver;
         new RecoveryOffer(
             this, *leftOver,
             [this](const QString& formula) {
+                unansweredDraft_.reset();
                 PutFormula(formula);
                 announcer_->announce(editor::announce::draftRestored(formula));
             },
             // The draft left becomes this session's: what the field holds, or none.
-            [this] { draft_->noteText(outputfield_->expression()); },
+            [this] {
+                unansweredDraft_.reset();
+                draft_->noteText(outputfield_->expression());
+            },
             [this](const QString& words) { announcer_->announce(words); });
     }
 }
@@ -498,7 +504,7 @@ void MainWindow::Outputfield_EditedWithoutKeys() {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     event->accept();
-    draft_->finish();
+    draft_->finish(unansweredDraft_);
     QCoreApplication::exit(0);
 }
 

@@ -72,14 +72,17 @@ void DraftKeeper::write() {
     });
 }
 
-void DraftKeeper::finish() {
+void DraftKeeper::finish(const std::optional<QString>& keep) {
     if (finished_)
         return;
     finished_ = true;
     rest_.stop();
     writer_.waitForDone();
     if (lock_ >= 0) {
-        QFile::remove(path_);
+        if (keep && !keep->trimmed().isEmpty())
+            preview::writeFileSafely(path_, keep->toUtf8());
+        else
+            QFile::remove(path_);
         ::close(lock_); // and so unlocked
         lock_ = -1;
     }

@@ -39,8 +39,9 @@ public:
     std::optional<QString> takeLeftOver();
     // The field now holds `text`.
     void noteText(const QString& text);
-    // The session ends normally: no draft is left.
-    void finish();
+    // The session ends normally: no draft is left, or `keep` (a formula left by an earlier
+    // session that this one did not answer for), to be offered again.
+    void finish(const std::optional<QString>& keep = std::nullopt);
     // Waits up to `timeoutMs` for the writes started so far; false on the time-out.
     bool waitForWrites(int timeoutMs);
 
