@@ -281,9 +281,10 @@ void TestLibraryWindow::rowsShowPictures() {
     const QString bad = QStringLiteral("\\frac{");
     LibraryWindow* libraryWindow = openLibrary(*window, {bad, good});
     QCOMPARE(shownRows(*libraryWindow), (QStringList{good, bad}));
-    // Drawn as the rows are shown, and kept in the library.
+    // Drawn as the rows are shown, and kept in the library. The condition reads only what is
+    // committed, so it stays true once true (a waiting macro evaluates it more than once).
     FormulaLibrary* library = window->formulaLibrary();
-    QTRY_VERIFY_WITH_TIMEOUT(library->flush(0) && !library->thumbnail(good).isEmpty(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!library->thumbnail(good).isEmpty(), 30000);
     const QImage picture = QImage::fromData(library->thumbnail(good), "PNG");
     QVERIFY(!picture.isNull());
     QVERIFY2(picture.height() > 10 && picture.height() <= 80,
