@@ -3,7 +3,11 @@
 // owned by one Formulox at a time.
 #include "library/draftkeeper.h"
 
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
@@ -40,6 +44,8 @@ private slots:
     void writtenOnceRested_data();
     void writtenOnceRested();
     void notWrittenBeforeRest();
+    void steadyTypingIsKept();
+    void failedWriteIsToldOnce();
     void leftOver_data();
     void leftOver();
     void normalEndLeavesNothing();
@@ -83,6 +89,55 @@ void TestDraft::notWrittenBeforeRest() {
     keeper.noteText(QStringLiteral("x"));
     QVERIFY(keeper.waitForWrites(kPatienceMs));
     QCOMPARE(onDisk(path), std::nullopt);
+}
+
+void TestDraft::steadyTypingIsKept() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("draft.tex"));
+    // The text never rests; it is kept all the same, while the typing goes on.
+    DraftKeeper keeper(path, 3600 * 1000, 50);
+    QStringList typed;
+    QDeadlineTimer deadline(kPatienceMs);
+    while (!QFile::exists(path) && !deadline.hasExpired()) {
+        typed << QStringLiteral("v_%1").arg(typed.size());
+        keeper.noteText(typed.last());
+        QTest::qWait(5);
+    }
+    QVERIFY(keeper.waitForWrites(kPatienceMs));
+    const std::optional<QString> kept = onDisk(path);
+    QVERIFY(kept.has_value());
+    QVERIFY2(typed.contains(*kept), qPrintable(*kept));
+    // And kept again later, as the typing goes on.
+    const QString first = *kept;
+    while (onDisk(path) == first && !deadline.hasExpired()) {
+        typed << QStringLiteral("v_%1").arg(typed.size());
+        keeper.noteText(typed.last());
+        QTest::qWait(5);
+    }
+    QVERIFY(keeper.waitForWrites(kPatienceMs));
+    QVERIFY(onDisk(path) != first);
+}
+
+void TestDraft::failedWriteIsToldOnce() {
+    QTemporaryDir dir;
+    // A folder stands where the draft would be written: no write can succeed, even the
+    // superuser's.
+    const QString path = dir.filePath(QStringLiteral("draft.tex"));
+    QVERIFY(QDir().mkpath(path));
+    DraftKeeper keeper(path, 0);
+    QVERIFY(keeper.ownsDraft());
+    QSignalSpy failed(&keeper, &DraftKeeper::writeFailed);
+    for (const char* text : {"a", "ab", "abc"}) {
+        keeper.noteText(QString::fromLatin1(text));
+        // The rest of no time is over at the next turn of the event loop; then the write.
+        QCoreApplication::processEvents();
+        QVERIFY(keeper.waitForWrites(kPatienceMs));
+        // Its failure reaches this thread.
+        QCoreApplication::processEvents();
+    }
+    QCOMPARE(failed.size(), 1);
+    QVERIFY2(!failed[0][0].toString().isEmpty(), "the problem in words");
+    QVERIFY(QFileInfo(path).isDir());
 }
 
 void TestDraft::leftOver_data() {

@@ -13,6 +13,7 @@
 #include "layout/anchors.h"
 #include "layout/controlstyle.h"
 #include "layout/focusring.h"
+#include "layout/noticebox.h"
 #include "layout/scrolledcontent.h"
 #include "library/draftkeeper.h"
 #include "library/formulalibrary.h"
@@ -228,8 +229,7 @@ void MainWindow::KeepFormulas() {
     connect(export_, &preview::FormulaExport::handedOver, library_,
             &library::FormulaLibrary::record);
     connect(library_, &library::FormulaLibrary::problem, this, [this](const QString& words) {
-        announcer_->announce(words);
-        library::LibraryWindow::showProblem(this, words);
+        TellProblem(tr("Formula Library"), words, QStringLiteral("LibraryProblem"));
     });
     libraryAction_ = new QAction(tr("Formula &Library…"), this);
     libraryAction_->setObjectName(QStringLiteral("libraryAction"));
@@ -260,9 +260,17 @@ void MainWindow::ShowLibrary_Action() {
 
 void MainWindow::KeepDraft() {
     draft_ = new library::DraftKeeper(library::DraftKeeper::defaultPath(),
-                                      library::DraftKeeper::kRestMs, this);
+                                      library::DraftKeeper::kRestMs,
+                                      library::DraftKeeper::kLongestMs, this);
     connect(outputfield_, &editor::ExpressionField::expressionChanged, draft_,
             [this] { draft_->noteText(outputfield_->expression()); });
+    connect(draft_, &library::DraftKeeper::writeFailed, this, [this](const QString& problem) {
+        TellProblem(tr("Recovery"),
+                    tr("The formula being composed could not be kept for recovery after a "
+                       "crash: %1")
+                        .arg(problem),
+                    QStringLiteral("DraftProblem"));
+    });
     if (const std::optional<QString> leftOver = draft_->takeLeftOver()) {
         // Kept for the next session while the offer is not answered.
         unansweredDraft_ = leftOver;
@@ -280,6 +288,12 @@ void MainWindow::KeepDraft() {
             },
             [this](const QString& words) { announcer_->announce(words); });
     }
+}
+
+void MainWindow::TellProblem(const QString& title, const QString& words,
+                             const QString& objectName) {
+    announcer_->announce(words);
+    layout::showNotice(this, title, words, objectName);
 }
 
 void MainWindow::ShowFocusRings() {

@@ -147,6 +147,8 @@ private:
     void KeepDraft();
     // Keeps the formulas that leave Formulox and offers the library window.
     void KeepFormulas();
+    // Tells a problem of the session's keeping, spoken and in a box that does not block.
+    void TellProblem(const QString& title, const QString& words, const QString& objectName);
     // Shows what a command of the session returned.
     void Mirror(const editor::Shown& shown);
     // Shows and announces the copy confirmation.

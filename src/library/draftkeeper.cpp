@@ -17,7 +17,7 @@ QString DraftKeeper::defaultPath() {
         .filePath(QStringLiteral("draft.tex"));
 }
 
-DraftKeeper::DraftKeeper(QString path, int restMs, QObject* parent)
+DraftKeeper::DraftKeeper(QString path, int restMs, int longestMs, QObject* parent)
     : QObject(parent), path_(std::move(path)) {
     QDir().mkpath(QFileInfo(path_).absolutePath());
     const QByteArray lockName = QFile::encodeName(path_ + QStringLiteral(".lock"));
@@ -29,6 +29,9 @@ DraftKeeper::DraftKeeper(QString path, int restMs, QObject* parent)
     rest_.setSingleShot(true);
     rest_.setInterval(restMs);
     connect(&rest_, &QTimer::timeout, this, &DraftKeeper::write);
+    longest_.setSingleShot(true);
+    longest_.setInterval(longestMs);
+    connect(&longest_, &QTimer::timeout, this, &DraftKeeper::write);
     // One write after the other, in the order of the changes.
     writer_.setMaxThreadCount(1);
 }
@@ -55,9 +58,13 @@ void DraftKeeper::noteText(const QString& text) {
         return;
     text_ = text;
     rest_.start();
+    if (!longest_.isActive())
+        longest_.start();
 }
 
 void DraftKeeper::write() {
+    rest_.stop();
+    longest_.stop();
     const QString path = path_;
     const QString text = text_;
     writer_.start([this, path, text] {
@@ -67,7 +74,7 @@ void DraftKeeper::write() {
         }
         QDir().mkpath(QFileInfo(path).absolutePath());
         const QString problem = preview::writeFileSafely(path, text.toUtf8());
-        if (!problem.isEmpty())
+        if (!problem.isEmpty() && !told_.exchange(true))
             emit writeFailed(problem);
     });
 }
@@ -77,6 +84,7 @@ void DraftKeeper::finish(const std::optional<QString>& keep) {
         return;
     finished_ = true;
     rest_.stop();
+    longest_.stop();
     writer_.waitForDone();
     if (lock_ >= 0) {
         if (keep && !keep->trimmed().isEmpty())

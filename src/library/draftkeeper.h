@@ -3,7 +3,8 @@
 //
 // Each change restarts a short delay; when the text has rested that long it is written off the
 // GUI thread, whole and atomically (preview/filewriter.h), to draft.tex in the application's
-// data folder. A blank text removes the draft. A normal end of the session, finish() or the
+// data folder. Text that keeps changing with no rest is written all the same once it has waited
+// a longer while, so steady typing is never long unsaved. A blank text removes the draft. A normal end of the session, finish() or the
 // keeper's destruction, waits for the write under way and removes the draft, so the next start
 // finds nothing to offer.
 //
@@ -16,6 +17,7 @@
 #include <QString>
 #include <QThreadPool>
 #include <QTimer>
+#include <atomic>
 #include <optional>
 
 namespace formulox::library {
@@ -25,11 +27,13 @@ class DraftKeeper : public QObject {
 public:
     // How long the text rests before it is written.
     static constexpr int kRestMs = 500;
+    // How long a changed text waits at most, rested or not.
+    static constexpr int kLongestMs = 3000;
     // draft.tex in the application's data folder.
     static QString defaultPath();
 
     explicit DraftKeeper(QString path = defaultPath(), int restMs = kRestMs,
-                         QObject* parent = nullptr);
+                         int longestMs = kLongestMs, QObject* parent = nullptr);
     ~DraftKeeper() override;
 
     // This session keeps the draft (no other Formulox does).
@@ -46,7 +50,7 @@ public:
     bool waitForWrites(int timeoutMs);
 
 signals:
-    // A draft could not be written, in words.
+    // A draft could not be written, in words: told for the first failure of the session only.
     void writeFailed(const QString& problem);
 
 private:
@@ -55,9 +59,11 @@ private:
     QString path_;
     int lock_ = -1; // the lock file, open and locked while this session owns the draft
     QTimer rest_;
+    QTimer longest_; // runs from the first change not yet written
     QString text_;
     bool finished_ = false;
     QThreadPool writer_;
+    std::atomic<bool> told_{false};
 };
 
 } // namespace formulox::library

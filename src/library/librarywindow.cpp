@@ -166,15 +166,6 @@ LibraryWindow::LibraryWindow(FormulaLibrary* library, preview::PreviewClient* cl
     });
 }
 
-void LibraryWindow::showProblem(QWidget* window, const QString& words) {
-    auto* box = new QMessageBox(QMessageBox::Warning, tr("Formula Library"), words, QMessageBox::Ok,
-                                window);
-    box->setObjectName(QStringLiteral("LibraryProblem"));
-    box->setWindowModality(Qt::NonModal);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->show();
-}
-
 void LibraryWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     keep_->setChecked(FormulaLibrary::keeping());

@@ -37,10 +37,6 @@ public:
     // The pictures are typeset by `client`'s helper (the preview's).
     LibraryWindow(FormulaLibrary* library, preview::PreviewClient* client,
                   QWidget* parent = nullptr);
-    // Shows a problem of the library (FormulaLibrary::problem) beside `window`, which stays
-    // usable meanwhile.
-    static void showProblem(QWidget* window, const QString& words);
-
     QLineEdit* searchField() const { return search_; }
     QCheckBox* starredOnly() const { return starredOnly_; }
     QCheckBox* keepFormulas() const { return keep_; }
