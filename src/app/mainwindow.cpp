@@ -259,9 +259,9 @@ void MainWindow::ShowLibrary_Action() {
 }
 
 void MainWindow::KeepDraft() {
-    draft_ = new library::DraftKeeper(library::DraftKeeper::defaultPath(),
-                                      library::DraftKeeper::kRestMs,
-                                      library::DraftKeeper::kLongestMs, this);
+    draft_ =
+        new library::DraftKeeper(library::DraftKeeper::defaultPath(), library::DraftKeeper::kRestMs,
+                                 library::DraftKeeper::kLongestMs, this);
     connect(outputfield_, &editor::ExpressionField::expressionChanged, draft_,
             [this] { draft_->noteText(outputfield_->expression()); });
     connect(draft_, &library::DraftKeeper::writeFailed, this, [this](const QString& problem) {

@@ -4,9 +4,9 @@
 // Each change restarts a short delay; when the text has rested that long it is written off the
 // GUI thread, whole and atomically (preview/filewriter.h), to draft.tex in the application's
 // data folder. Text that keeps changing with no rest is written all the same once it has waited
-// a longer while, so steady typing is never long unsaved. A blank text removes the draft. A normal end of the session, finish() or the
-// keeper's destruction, waits for the write under way and removes the draft, so the next start
-// finds nothing to offer.
+// a longer while, so steady typing is never long unsaved. A blank text removes the draft. A normal
+// end of the session, finish() or the keeper's destruction, waits for the write under way and
+// removes the draft, so the next start finds nothing to offer.
 //
 // One Formulox at a time owns the draft, through a lock held on a file beside it (flock): the
 // system lets it go when the process ends, however it ends. A second Formulox running beside
