@@ -1,5 +1,6 @@
 // The formula library: keeping and merging, search, stars, delete and undo, emptying, schema
 // migrations, the keep setting, files that cannot serve, and other processes writing at once.
+#include "filepermissions.h"
 #include "library/formulalibrary.h"
 #include "library/formulastore.h"
 
@@ -110,6 +111,7 @@ private slots:
     void faultyFile_data();
     void faultyFile();
     void unusableFolderLivesInMemory();
+    void readOnlyFileIsLeftAlone();
     void toldOnce();
     void failedWritesAreTold();
     void killedDuringBurst();
@@ -126,6 +128,9 @@ private:
 };
 
 void TestLibrary::initTestCase() {
+    // Unreadable files and read-only folders are unreadable and read-only for this test, even
+    // when it runs as the superuser.
+    QVERIFY(testing::obeyFilePermissions());
     QStandardPaths::setTestModeEnabled(true);
     static QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
@@ -461,8 +466,6 @@ void TestLibrary::faultyFile() {
         QVERIFY(QDir().mkpath(path));
         break;
     case Fault::Unreadable: {
-        if (::geteuid() == 0)
-            QSKIP("the superuser reads every file");
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.close();
@@ -513,8 +516,6 @@ void TestLibrary::unusableFolderLivesInMemory() {
     QCOMPARE(texts(library.find(u"alp")), QStringList{"\\alpha"});
     QCOMPARE(QFileInfo(notAFolder).size(), 1);
 
-    if (::geteuid() == 0)
-        return;
     // A damaged file in a read-only folder is left where it is.
     const QString readOnly = scratch.dir.filePath(QStringLiteral("locked"));
     QVERIFY(QDir().mkpath(readOnly));
@@ -532,6 +533,34 @@ void TestLibrary::unusableFolderLivesInMemory() {
     QVERIFY(opened.inMemory);
     QCOMPARE(opened.movedTo, QString());
     QCOMPARE(QDir(readOnly).entryList(QDir::Files), QStringList{"library.sqlite"});
+}
+
+void TestLibrary::readOnlyFileIsLeftAlone() {
+    Scratch scratch;
+    const QString path = scratch.path();
+    {
+        FormulaStore store;
+        QVERIFY(store.open(path).ok);
+        QVERIFY(store.add(QStringLiteral("kept"), Departure::LaTeX, 1));
+    }
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray original = file.readAll();
+    file.close();
+    QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner));
+    FormulaStore store;
+    const Opened opened = store.open(path);
+    QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    QVERIFY(opened.ok);
+    QVERIFY2(opened.inMemory, qPrintable(opened.problem));
+    QCOMPARE(opened.movedTo, QString());
+    QVERIFY2(opened.problem.contains(u"the file is read-only"), qPrintable(opened.problem));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), original);
+    QCOMPARE(QDir(scratch.dir.path()).entryList(QDir::Files), QStringList{"library.sqlite"});
+    // This session keeps its formulas all the same.
+    QVERIFY(store.add(QStringLiteral("new"), Departure::LaTeX, 2));
+    QCOMPARE(texts(store.find(u"")), QStringList{"new"});
 }
 
 void TestLibrary::toldOnce() {

@@ -15,12 +15,28 @@
 namespace formulox::library {
 namespace {
 
-// SQLite's primary result codes that matter here.
+// SQLite's primary result codes that matter here (an extended code holds one in its low byte).
 constexpr int kBusy = 5;
 constexpr int kLocked = 6;
-constexpr int kFull = 13;
+constexpr int kNoMemory = 7;
+constexpr int kReadOnly = 8;
+constexpr int kInterrupted = 9;
+constexpr int kIoError = 10;
 constexpr int kCorrupt = 11;
+constexpr int kFull = 13;
+constexpr int kProtocol = 15;
 constexpr int kNotADatabase = 26;
+constexpr int kPrimaryCodeMask = 0xff;
+
+// Failures of the machine, not of the file: the file is left where it is.
+bool leavesTheFileAlone(int code) {
+    for (const int machine :
+         {kBusy, kLocked, kNoMemory, kReadOnly, kInterrupted, kIoError, kProtocol}) {
+        if (code == machine)
+            return true;
+    }
+    return false;
+}
 
 // A busy or locked database is tried again this many times, each waiting the busy time-out.
 constexpr int kAttempts = 5;
@@ -62,10 +78,12 @@ constexpr int kNewestScanned = 4000;
 const QString kColumns =
     QStringLiteral("SELECT id, latex, last_used, uses, how, starred FROM formulas");
 
-// Why a file could not serve: the suffix it is moved aside with, and the words for the user.
+// Why a file could not serve: the suffix it is moved aside with, the words for the user, and
+// whether the fault is the machine's rather than the file's, so that it stays where it is.
 struct Unusable {
     QStringView suffix;
     QString words;
+    bool leftAlone = false;
 };
 
 Entry entryOf(const QSqlQuery& row) {
@@ -149,7 +167,7 @@ bool FormulaStore::connect(const QString& location, bool uri) {
 }
 
 bool FormulaStore::failed(const QSqlError& error) const {
-    lastErrorCode_ = error.nativeErrorCode().toInt();
+    lastErrorCode_ = error.nativeErrorCode().toInt() & kPrimaryCodeMask;
     lastError_ = error.text();
     return false;
 }
@@ -164,8 +182,7 @@ bool FormulaStore::exec(const QString& sql) const {
 int FormulaStore::schemaVersion() const {
     QSqlQuery query(QSqlDatabase::database(connectionName_, false));
     if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next()) {
-        lastErrorCode_ = query.lastError().nativeErrorCode().toInt();
-        lastError_ = query.lastError().text();
+        failed(query.lastError());
         return -1;
     }
     return query.value(0).toInt();
@@ -220,9 +237,17 @@ Opened FormulaStore::open(const QString& path) {
     const auto tryFile = [this, &path]() -> std::optional<Unusable> {
         lastErrorCode_ = 0;
         lastError_.clear();
-        const QFileInfo info(path);
-        if (info.exists() && !info.isReadable())
-            return Unusable{u"unreadable", QObject::tr("the file cannot be read")};
+        // Tried, not judged from the permission bits: those say nothing of what the
+        // superuser, or a process without its powers, may do. SQLite would open a file it
+        // may not write read-only, and fail only at the first formula kept.
+        if (QFileInfo(path).isFile()) {
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly))
+                return Unusable{u"unreadable", QObject::tr("the file cannot be read")};
+            file.close();
+            if (!file.open(QIODevice::ReadWrite))
+                return Unusable{u"read-only", QObject::tr("the file is read-only"), true};
+        }
         if (connect(path, false)) {
             // Opening waits for another process making or migrating the same file (in WAL
             // mode nothing else holds a reader up); then the connection's own time-out.
@@ -246,7 +271,8 @@ Opened FormulaStore::open(const QString& path) {
             return Unusable{u"corrupt", QObject::tr("the file is damaged")};
         if (code == kFull)
             return Unusable{u"full", QObject::tr("the disk is full")};
-        return Unusable{u"failed", error.isEmpty() ? QObject::tr("it could not be opened") : error};
+        return Unusable{u"failed", error.isEmpty() ? QObject::tr("it could not be opened") : error,
+                        leavesTheFileAlone(code)};
     };
 
     Opened opened;
@@ -264,8 +290,7 @@ Opened FormulaStore::open(const QString& path) {
         opened.location = path;
         return opened;
     }
-    const bool busy = lastErrorCode_ == kBusy || lastErrorCode_ == kLocked;
-    if (!busy && file.exists() && QFileInfo(folder).isWritable()) {
+    if (!why->leftAlone && file.exists() && QFileInfo(folder).isWritable()) {
         const QString stamp =
             QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
         const QString aside = QStringLiteral("%1.%2-%3").arg(path, why->suffix.toString(), stamp);
@@ -379,8 +404,7 @@ std::optional<Entry> FormulaStore::remove(qint64 id) {
             if (!done) {
                 const QSqlError error =
                     query.lastError().isValid() ? query.lastError() : picture.lastError();
-                lastErrorCode_ = error.nativeErrorCode().toInt();
-                lastError_ = error.text();
+                failed(error);
             }
         }
         if (done && exec(QStringLiteral("COMMIT")))
@@ -454,8 +478,7 @@ QList<Entry> FormulaStore::find(QStringView query, Filter filter, int limit) con
         for (const QVariant& value : values)
             select.addBindValue(value);
         if (!select.exec()) {
-            lastErrorCode_ = select.lastError().nativeErrorCode().toInt();
-            lastError_ = select.lastError().text();
+            failed(select.lastError());
             return;
         }
         while (select.next())

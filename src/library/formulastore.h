@@ -10,8 +10,10 @@
 // through each migration step in turn, in one transaction. A file that cannot serve (not a
 // database, damaged, from a newer Formulox, unreadable, or one that fails while it is brought
 // forward) is moved aside under a name telling why and when, and a fresh library takes its
-// place; where the folder cannot hold one, the library lives in memory for this session. The
-// user is told once, in the words of `Opened::problem`.
+// place; where the folder cannot hold one, the library lives in memory for this session. A
+// file that is sound but cannot be used now (read-only, busy past every wait, an I/O error)
+// is left where it is, and the library lives in memory too. The user is told once, in the
+// words of `Opened::problem`.
 #pragma once
 
 #include "library/departure.h"
