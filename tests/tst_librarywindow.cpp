@@ -151,6 +151,8 @@ void TestLibraryWindow::searchAsYouType() {
                               QStringLiteral("\\sqrt{2}")});
     QTRY_COMPARE(QApplication::focusWidget(), libraryWindow->searchField());
     QTest::keyClicks(libraryWindow->searchField(), typed);
+    // Searched off the GUI thread: the rows come when found.
+    QTRY_VERIFY(!libraryWindow->searching());
     QCOMPARE(shownRows(*libraryWindow), rows);
 }
 
@@ -173,6 +175,7 @@ void TestLibraryWindow::enterPutsTheFormulaBack() {
     window->libraryAction()->trigger();
     QTRY_VERIFY(libraryWindow->isActiveWindow());
     libraryWindow->searchField()->clear();
+    QTRY_VERIFY(!libraryWindow->searching());
     QCOMPARE(shownRows(*libraryWindow), (QStringList{"F = ma", "E = mc^2"}));
     // The formula found stays current.
     focusList(*libraryWindow);
@@ -200,10 +203,12 @@ void TestLibraryWindow::starAndFilter() {
     // The starred formula stays current where it moved.
     QCOMPARE(libraryWindow->list()->currentIndex().row(), 0);
     libraryWindow->starredOnly()->click();
+    QTRY_VERIFY(!libraryWindow->searching());
     QCOMPARE(shownRows(*libraryWindow), QStringList{"\u2605 b"});
     QTest::keyClick(libraryWindow->list(), Qt::Key_D, Qt::ControlModifier);
     QTRY_COMPARE(shownRows(*libraryWindow), QStringList{});
     libraryWindow->starredOnly()->click();
+    QTRY_VERIFY(!libraryWindow->searching());
     QCOMPARE(shownRows(*libraryWindow), (QStringList{"c", "b", "a"}));
 }
 

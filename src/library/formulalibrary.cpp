@@ -23,6 +23,30 @@ public:
     std::unique_ptr<FormulaStore> store;
 };
 
+// Lives on the search thread, with the store it reads through.
+class FormulaLibrary::Searcher : public QObject {
+public:
+    std::unique_ptr<FormulaStore> store;
+};
+
+namespace {
+
+// Stops `thread`, once the work posted to `worker` is done, and closes the worker's store on
+// its own thread.
+template <typename Worker> void finish(QThread& thread, Worker*& worker) {
+    if (!worker)
+        return;
+    QMetaObject::invokeMethod(worker, [worker] {
+        worker->store.reset();
+        QThread::currentThread()->quit();
+    });
+    thread.wait();
+    delete worker;
+    worker = nullptr;
+}
+
+} // namespace
+
 QString FormulaLibrary::defaultPath() {
     return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
         .filePath(QStringLiteral("library.sqlite"));
@@ -41,18 +65,15 @@ void FormulaLibrary::setKeeping(bool keep) {
 FormulaLibrary::FormulaLibrary(QString path, QObject* parent)
     : QObject(parent), path_(std::move(path)) {
     thread_.setObjectName(QStringLiteral("formula library writer"));
+    searchThread_.setObjectName(QStringLiteral("formula library search"));
 }
 
 FormulaLibrary::~FormulaLibrary() {
-    if (!writer_)
-        return;
-    // Queued after every write posted: the writer closes its connection on its own thread.
-    QMetaObject::invokeMethod(writer_, [writer = writer_] {
-        writer->store.reset();
-        QThread::currentThread()->quit();
-    });
-    thread_.wait();
-    delete writer_;
+    // Searches not begun are of no use any more.
+    ++latestSearch_;
+    finish(searchThread_, searcher_);
+    // Queued after every write posted.
+    finish(thread_, writer_);
 }
 
 bool FormulaLibrary::open() {
@@ -74,7 +95,34 @@ bool FormulaLibrary::open() {
             tell(tr("The formula library could not be opened for writing: %1")
                      .arg(writer->store->lastError()));
     });
+    searcher_ = new Searcher;
+    searcher_->moveToThread(&searchThread_);
+    searchThread_.start();
+    QMetaObject::invokeMethod(searcher_, [searcher = searcher_, opened = opened_] {
+        searcher->store = std::make_unique<FormulaStore>(kReaderBusyTimeoutMs);
+        searcher->store->attach(opened);
+    });
     return true;
+}
+
+quint64 FormulaLibrary::search(const QString& query, Filter filter, int limit) {
+    const quint64 ticket = ++latestSearch_;
+    if (!open()) {
+        // Answered all the same, with nothing, as a search is.
+        QMetaObject::invokeMethod(
+            this, [this, ticket] { emit found(ticket, {}); }, Qt::QueuedConnection);
+        return ticket;
+    }
+    QMetaObject::invokeMethod(searcher_,
+                              [this, searcher = searcher_, ticket, query, filter, limit] {
+                                  if (ticket != latestSearch_)
+                                      return;
+                                  QList<Entry> entries;
+                                  if (searcher->store && searcher->store->isOpen())
+                                      entries = searcher->store->find(query, filter, limit);
+                                  emit found(ticket, entries);
+                              });
+    return ticket;
 }
 
 void FormulaLibrary::tell(const QString& words) {

@@ -4,7 +4,8 @@
 // at start-up. Every write goes to a writer thread with a connection of its own, so keeping a
 // formula only posts it there; the writer waits for a busy database (another Formulox) and
 // tries again. Reads run on the GUI thread's own connection with a short busy time-out: in
-// WAL mode a reader never waits for a writer.
+// WAL mode a reader never waits for a writer. Searches as the user types run on a third
+// thread with a connection of its own, so that no keystroke waits for a scan of the library.
 //
 // Whether formulas are kept is the user's setting "library/keep" (on unless turned off);
 // turning it off keeps nothing more and leaves what is kept. Nothing ever leaves the machine.
@@ -47,6 +48,10 @@ public:
     void storeThumbnail(const QString& latex, const QByteArray& png);
 
     QList<Entry> find(QStringView query, Filter filter = Filter::All, int limit = 200);
+    // Looks for `query` as find() does, on a thread of its own, and answers with found() and the
+    // ticket returned. A search not yet begun when a newer one is asked for is skipped: only
+    // the newest is sure to be answered.
+    quint64 search(const QString& query, Filter filter = Filter::All, int limit = 200);
     QByteArray thumbnail(const QString& latex);
     qint64 count();
 
@@ -62,9 +67,12 @@ signals:
     void recorded(const QString& latex);
     // A formula was deleted, as it was before: what an undo puts back.
     void removed(const library::Entry& entry);
+    // What the search with `ticket` found.
+    void found(quint64 ticket, const QList<library::Entry>& entries);
 
 private:
     class Writer;
+    class Searcher;
     // Runs `write` on the writer thread with the writer's store; a failed write is told.
     // Whether a write changes the rows a search lists (changed() is emitted after it).
     enum class Listing { Changed, Unchanged };
@@ -76,6 +84,9 @@ private:
     std::unique_ptr<FormulaStore> reader_;
     QThread thread_;
     Writer* writer_ = nullptr;
+    QThread searchThread_;
+    Searcher* searcher_ = nullptr;
+    std::atomic<quint64> latestSearch_{0};
     std::atomic<bool> told_{false};
 };
 

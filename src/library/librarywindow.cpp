@@ -146,8 +146,15 @@ LibraryWindow::LibraryWindow(FormulaLibrary* library, preview::PreviewClient* cl
     undoButton_ = findChild<QPushButton*>(QStringLiteral("libraryUndo"));
     undoButton_->setEnabled(false);
 
-    connect(search_, &QLineEdit::textChanged, this, &LibraryWindow::refresh);
-    connect(starredOnly_, &QCheckBox::toggled, this, &LibraryWindow::refresh);
+    connect(search_, &QLineEdit::textChanged, this, &LibraryWindow::searchAgain);
+    connect(starredOnly_, &QCheckBox::toggled, this, &LibraryWindow::searchAgain);
+    connect(library_, &FormulaLibrary::found, this,
+            [this](quint64 ticket, const QList<Entry>& entries) {
+                if (ticket != searching_)
+                    return;
+                searching_ = 0;
+                showEntries(entries);
+            });
     connect(keep_, &QCheckBox::toggled, this, [this](bool keep) {
         FormulaLibrary::setKeeping(keep);
         announcer_->announce(keep ? tr("Formulas you copy are kept")
@@ -156,7 +163,7 @@ LibraryWindow::LibraryWindow(FormulaLibrary* library, preview::PreviewClient* cl
     connect(list_, &QListView::doubleClicked, this, &LibraryWindow::insertCurrent);
     connect(library_, &FormulaLibrary::changed, this, [this] {
         if (isVisible())
-            refresh();
+            searchAgain();
     });
     connect(library_, &FormulaLibrary::removed, this, [this](const Entry& entry) {
         deleted_ = entry;
@@ -183,13 +190,32 @@ bool LibraryWindow::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
+Filter LibraryWindow::filter() const {
+    return starredOnly_->isChecked() ? Filter::Starred : Filter::All;
+}
+
 void LibraryWindow::refresh() {
+    // Whatever is under way is older than this.
+    searching_ = 0;
+    showEntries(library_->find(search_->text(), filter(), kShownRows));
+}
+
+void LibraryWindow::searchAgain() {
+    searching_ = library_->search(search_->text(), filter(), kShownRows);
+}
+
+void LibraryWindow::showEntries(const QList<Entry>& entries) {
     const std::optional<Entry> was = current();
-    const Filter filter = starredOnly_->isChecked() ? Filter::Starred : Filter::All;
-    model_->setEntries(library_->find(search_->text(), filter, kShownRows));
+    model_->setEntries(entries);
     const int row = was ? model_->rowOf(was->id) : -1;
     if (model_->rowCount() > 0)
         list_->setCurrentIndex(model_->index(row >= 0 ? row : 0));
+}
+
+std::optional<Entry> LibraryWindow::settledCurrent() {
+    if (searching())
+        refresh();
+    return current();
 }
 
 std::optional<Entry> LibraryWindow::current() const {
@@ -200,12 +226,12 @@ std::optional<Entry> LibraryWindow::current() const {
 }
 
 void LibraryWindow::insertCurrent() {
-    if (const std::optional<Entry> entry = current())
+    if (const std::optional<Entry> entry = settledCurrent())
         emit chosen(entry->latex);
 }
 
 void LibraryWindow::starCurrent() {
-    const std::optional<Entry> entry = current();
+    const std::optional<Entry> entry = settledCurrent();
     if (!entry)
         return;
     library_->setStarred(entry->id, !entry->starred);
@@ -214,7 +240,7 @@ void LibraryWindow::starCurrent() {
 }
 
 void LibraryWindow::copyCurrent() {
-    const std::optional<Entry> entry = current();
+    const std::optional<Entry> entry = settledCurrent();
     if (!entry)
         return;
     QGuiApplication::clipboard()->setText(entry->latex);
@@ -223,7 +249,7 @@ void LibraryWindow::copyCurrent() {
 }
 
 void LibraryWindow::deleteCurrent() {
-    if (const std::optional<Entry> entry = current())
+    if (const std::optional<Entry> entry = settledCurrent())
         library_->remove(entry->id);
 }
 

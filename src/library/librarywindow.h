@@ -46,6 +46,8 @@ public:
     Thumbnails* thumbnails() const { return thumbnails_; }
     // Reads the library again, keeping the current formula current where it is still shown.
     void refresh();
+    // A search asked for as the user typed (or the library changed) is not answered yet.
+    bool searching() const { return searching_ != 0; }
 
 signals:
     // The user chose `latex` to go into the expression field.
@@ -56,6 +58,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    Filter filter() const;
+    // Asks for the rows off the GUI thread; they are shown when found.
+    void searchAgain();
+    // Shows `entries`, keeping the current formula current where it is still shown.
+    void showEntries(const QList<Entry>& entries);
+    // The formula the user acts on: the current one of the rows the search text asks for, read
+    // at once should their search still be under way.
+    std::optional<Entry> settledCurrent();
     std::optional<Entry> current() const;
     void insertCurrent();
     void starCurrent();
@@ -74,6 +84,7 @@ private:
     StatusLabel* announcer_;
     Thumbnails* thumbnails_;
     std::optional<Entry> deleted_;
+    quint64 searching_ = 0; // the ticket of the search whose rows are awaited, or 0
 };
 
 } // namespace library
