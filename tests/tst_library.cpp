@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMutex>
 #include <QProcess>
 #include <QSet>
 #include <QSignalSpy>
@@ -108,6 +109,7 @@ private slots:
     void migratesFromVersion1();
     void keepSettingOff();
     void recordsOffTheGuiThread();
+    void searchesOffTheGuiThread();
     void faultyFile_data();
     void faultyFile();
     void unusableFolderLivesInMemory();
@@ -419,6 +421,49 @@ void TestLibrary::recordsOffTheGuiThread() {
     library.clear();
     QVERIFY(library.flush(kPatienceMs));
     QCOMPARE(library.count(), 0);
+}
+
+void TestLibrary::searchesOffTheGuiThread() {
+    Scratch scratch;
+    FormulaLibrary library(scratch.path());
+    for (const QString& text :
+         {QStringLiteral("\\frac{a}{b}"), QStringLiteral("\\sqrt{2}"), QStringLiteral("E = mc^2")})
+        library.record(text, Departure::LaTeX);
+    QVERIFY(library.flush(kPatienceMs));
+    struct Answer {
+        quint64 ticket;
+        QStringList texts;
+        bool onGuiThread;
+    };
+    QMutex mutex;
+    QList<Answer> answers;
+    QThread* const gui = QThread::currentThread();
+    connect(
+        &library, &FormulaLibrary::found, &library,
+        [&](quint64 ticket, const QList<Entry>& entries) {
+            const QMutexLocker locked(&mutex);
+            answers << Answer{ticket, texts(entries), QThread::currentThread() == gui};
+        },
+        Qt::DirectConnection);
+    const auto answered = [&](quint64 ticket) {
+        const QMutexLocker locked(&mutex);
+        return !answers.isEmpty() && answers.last().ticket == ticket;
+    };
+    // Typed one key after another: the newest search is answered, and last.
+    const quint64 first = library.search(QStringLiteral("\\"));
+    const quint64 second = library.search(QStringLiteral("\\s"));
+    const quint64 newest = library.search(QStringLiteral("\\sq"));
+    QVERIFY(first < second && second < newest);
+    QTRY_VERIFY_WITH_TIMEOUT(answered(newest), kPatienceMs);
+    QVERIFY(library.flush(kPatienceMs));
+    const QMutexLocker locked(&mutex);
+    quint64 before = 0;
+    for (const Answer& answer : answers) {
+        QVERIFY2(!answer.onGuiThread, "a search ran on the GUI thread");
+        QVERIFY(answer.ticket > before);
+        before = answer.ticket;
+    }
+    QCOMPARE(answers.last().texts, QStringList{"\\sqrt{2}"});
 }
 
 enum class Fault { Garbage, NewerSchema, Directory, Unreadable };
