@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QListView>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -128,6 +129,49 @@ BENCHMARK_CAPTURE(BM_SearchPerKeystroke, two_pieces, QStringLiteral("\\lambda p_
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK_CAPTURE(BM_SearchPerKeystroke, nothing_found, QStringLiteral("\\hbar"))
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The same keystrokes typed into the library window: what each costs the GUI thread (the
+// search runs on a thread of its own), and how long after the last one its rows are shown.
+void BM_KeystrokeInWindow(benchmark::State& state, const QString typed) {
+    FormulaLibrary formulas(library().path);
+    formulox::preview::PreviewClient client(formulox::preview::HelperLocation{});
+    LibraryWindow window(&formulas, &client);
+    window.show();
+    qint64 slowestNs = 0;
+    qint64 keystrokes = 0;
+    qint64 shownNs = 0;
+    int found = 0;
+    QElapsedTimer timer;
+    for (auto _ : state) {
+        for (qsizetype n = 1; n <= typed.size(); ++n) {
+            timer.start();
+            window.searchField()->setText(typed.left(n));
+            slowestNs = std::max(slowestNs, timer.nsecsElapsed());
+            ++keystrokes;
+        }
+        timer.start();
+        while (window.searching())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+        shownNs += timer.nsecsElapsed();
+        state.PauseTiming();
+        found = window.model()->rowCount();
+        window.searchField()->clear();
+        while (window.searching())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+        state.ResumeTiming();
+    }
+    state.SetLabel(typed.toStdString());
+    state.counters["slowest_keystroke_ms"] = double(slowestNs) / 1e6;
+    state.counters["rows_after_last_ms"] = double(shownNs) / 1e6 / double(state.iterations());
+    state.counters["found"] = double(found);
+    benchmark::DoNotOptimize(keystrokes);
+}
+BENCHMARK_CAPTURE(BM_KeystrokeInWindow, frac, QStringLiteral("\\frac{h}"))
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_KeystrokeInWindow, nothing_found, QStringLiteral("\\hbar"))
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

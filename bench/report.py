@@ -303,17 +303,27 @@ def library_table(out, path):
                f"(min–max) of {len(next(iter(runs.values())))} repetitions, load average "
                f"{load} at the start. *Open to first rows*: a FormulaLibrary opened on the file "
                "and its window shown with its first 500 rows, as Ctrl+Shift+L the first time. "
-               "*Search per keystroke*: each prefix of the text typed searched in turn, as the "
-               "search field does on every keystroke; the slowest keystroke of the run. *Add*: "
-               "what keeping a copied formula costs the GUI thread (the writer thread does the "
-               "rest). Goals: every step on the GUI thread under 50 ms, an add well under 1 ms.\n")
+               "*Search per keystroke*: each prefix of the text typed searched in turn by the "
+               "store, the work of the search thread for one keystroke; the slowest keystroke "
+               "of the run. *Typed in the window*: the same keystrokes typed into the library "
+               "window's search field; the time is from the last keystroke to its rows shown, "
+               "the slowest keystroke what one costs the GUI thread (a search not begun when a "
+               "newer one is asked for is skipped). *Add*: what keeping a copied formula costs "
+               "the GUI thread (the writer thread does the rest). Goals: open ≤ 100 ms, "
+               "≤ 16 ms per keystroke, an add ≤ 1 ms on the GUI thread.\n")
     out.append("| case | time | slowest keystroke, ms | rows found |")
     out.append("|---|---|---|---|")
     for name, rows in runs.items():
         if name.startswith("BM_SizePer1000"):
             continue
         unit = rows[0]["time_unit"]
-        if "per_keystroke" in rows[0]:
+        if "rows_after_last_ms" in rows[0]:
+            typed = "`" + rows[0].get("label", name.split("/", 1)[1]).replace("|", "\\|") + "`"
+            time = spread([b["rows_after_last_ms"] for b in rows], lambda v: f"{v:.1f}")
+            slowest = spread([b["slowest_keystroke_ms"] for b in rows], lambda v: f"{v:.2f}")
+            out.append(f"| typed in the window, {typed} | {time} ms | {slowest} "
+                       f"| {rows[0]['found']:.0f} |")
+        elif "per_keystroke" in rows[0]:
             typed = "`" + rows[0].get("label", name.split("/", 1)[1]).replace("|", "\\|") + "`"
             time = spread([b["per_keystroke"] * 1000 for b in rows], lambda v: f"{v:.1f}")
             slowest = spread([b["slowest_keystroke_ms"] for b in rows], lambda v: f"{v:.1f}")
