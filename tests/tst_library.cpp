@@ -110,6 +110,7 @@ private slots:
     void keepSettingOff();
     void recordsOffTheGuiThread();
     void searchesOffTheGuiThread();
+    void opensOffTheGuiThread();
     void faultyFile_data();
     void faultyFile();
     void unusableFolderLivesInMemory();
@@ -464,6 +465,33 @@ void TestLibrary::searchesOffTheGuiThread() {
         before = answer.ticket;
     }
     QCOMPARE(answers.last().texts, QStringList{"\\sqrt{2}"});
+}
+
+void TestLibrary::opensOffTheGuiThread() {
+    Scratch scratch;
+    QFile file(scratch.path());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(4096, 'G'));
+    file.close();
+    FormulaLibrary library(scratch.path());
+    // Opening a damaged file (moving it aside, starting afresh) is the writer thread's work,
+    // told from there: keeping the first formula only posts it.
+    QThread* const gui = QThread::currentThread();
+    std::atomic<int> toldOnGui{0};
+    std::atomic<int> told{0};
+    connect(
+        &library, &FormulaLibrary::problem, &library,
+        [&](const QString&) {
+            toldOnGui += QThread::currentThread() == gui;
+            ++told;
+        },
+        Qt::DirectConnection);
+    library.record(QStringLiteral("x"), Departure::LaTeX);
+    QVERIFY(library.flush(kPatienceMs));
+    QCOMPARE(told.load(), 1);
+    QCOMPARE(toldOnGui.load(), 0);
+    QVERIFY(!library.opened().movedTo.isEmpty());
+    QCOMPARE(texts(library.find(u"")), QStringList{"x"});
 }
 
 enum class Fault { Garbage, NewerSchema, Directory, Unreadable };

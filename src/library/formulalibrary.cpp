@@ -76,33 +76,51 @@ FormulaLibrary::~FormulaLibrary() {
     finish(thread_, writer_);
 }
 
-bool FormulaLibrary::open() {
-    if (reader_)
-        return true;
-    auto reader = std::make_unique<FormulaStore>(kReaderBusyTimeoutMs);
-    opened_ = reader->open(path_);
-    if (!opened_.problem.isEmpty())
-        tell(opened_.problem);
-    if (!opened_.ok)
-        return false;
-    reader_ = std::move(reader);
+void FormulaLibrary::start() {
+    if (writer_)
+        return;
     writer_ = new Writer;
     writer_->moveToThread(&thread_);
     thread_.start();
-    QMetaObject::invokeMethod(writer_, [this, writer = writer_, opened = opened_] {
+    // Opened, brought forward or moved aside on the writer thread: the first formula kept costs
+    // the GUI thread no more than any other.
+    auto opening = std::make_shared<std::promise<Opened>>();
+    opening_ = opening->get_future().share();
+    QMetaObject::invokeMethod(writer_, [this, writer = writer_, opening, path = path_] {
         writer->store = std::make_unique<FormulaStore>();
-        if (!writer->store->attach(opened))
-            tell(tr("The formula library could not be opened for writing: %1")
-                     .arg(writer->store->lastError()));
+        const Opened opened = writer->store->open(path);
+        if (!opened.problem.isEmpty())
+            tell(opened.problem);
+        opening->set_value(opened);
     });
+}
+
+bool FormulaLibrary::open() {
+    if (reader_)
+        return true;
+    start();
+    const Opened& opened = opening_.get();
+    if (!opened.ok)
+        return false;
+    reader_ = std::make_unique<FormulaStore>(kReaderBusyTimeoutMs);
+    if (!reader_->attach(opened)) {
+        tell(tr("The formula library could not be read: %1").arg(reader_->lastError()));
+        reader_.reset();
+        return false;
+    }
     searcher_ = new Searcher;
     searcher_->moveToThread(&searchThread_);
     searchThread_.start();
-    QMetaObject::invokeMethod(searcher_, [searcher = searcher_, opened = opened_] {
+    QMetaObject::invokeMethod(searcher_, [searcher = searcher_, opened] {
         searcher->store = std::make_unique<FormulaStore>(kReaderBusyTimeoutMs);
         searcher->store->attach(opened);
     });
     return true;
+}
+
+const Opened& FormulaLibrary::opened() {
+    start();
+    return opening_.get();
 }
 
 quint64 FormulaLibrary::search(const QString& query, Filter filter, int limit) {
@@ -131,8 +149,7 @@ void FormulaLibrary::tell(const QString& words) {
 }
 
 template <typename Write> void FormulaLibrary::post(Write write, Listing listing) {
-    if (!open())
-        return;
+    start();
     QMetaObject::invokeMethod(writer_, [this, writer = writer_, write = std::move(write), listing] {
         if (!writer->store || !writer->store->isOpen())
             return;

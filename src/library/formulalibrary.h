@@ -1,11 +1,12 @@
 // The formula library as the rest of Formulox uses it, on the GUI thread.
 //
 // The library opens when first needed (the first formula kept, or the first look at it), never
-// at start-up. Every write goes to a writer thread with a connection of its own, so keeping a
-// formula only posts it there; the writer waits for a busy database (another Formulox) and
-// tries again. Reads run on the GUI thread's own connection with a short busy time-out: in
-// WAL mode a reader never waits for a writer. Searches as the user types run on a third
-// thread with a connection of its own, so that no keystroke waits for a scan of the library.
+// at start-up, and on a writer thread with a connection of its own, which every write then goes
+// to: keeping a formula, the first one too, only posts it there; the writer waits for a busy
+// database (another Formulox) and tries again. Reads run on the GUI thread's own connection with a
+// short busy time-out: in WAL mode a reader never waits for a writer. Searches as the user types
+// run on a third thread with a connection of its own, so that no keystroke waits for a scan of the
+// library.
 //
 // Whether formulas are kept is the user's setting "library/keep" (on unless turned off);
 // turning it off keeps nothing more and leaves what is kept. Nothing ever leaves the machine.
@@ -16,6 +17,7 @@
 #include <QObject>
 #include <QThread>
 #include <atomic>
+#include <future>
 #include <memory>
 
 namespace formulox::library {
@@ -33,10 +35,13 @@ public:
     // Finishes the writes posted so far, then stops the writer.
     ~FormulaLibrary() override;
 
-    // Opens the library unless it is open; false when not even a library in memory could.
+    // Opens the library for reading on the GUI thread unless it is open, waiting for the writer
+    // thread to open the file; false when not even a library in memory could be.
     bool open();
-    bool isOpen() const { return reader_ != nullptr; }
-    const Opened& opened() const { return opened_; }
+    // The library was opened, or is being opened, by a first write or read.
+    bool isOpen() const { return writer_ != nullptr; }
+    // What opening made of the file, once it is done.
+    const Opened& opened();
 
     // Keeps `latex`, which left Formulox as `how` now, unless the user turned keeping off or
     // the text is blank.
@@ -78,9 +83,11 @@ private:
     enum class Listing { Changed, Unchanged };
     template <typename Write> void post(Write write, Listing listing = Listing::Changed);
     void tell(const QString& words);
+    // Starts the writer thread, which opens the library first of all, unless it runs.
+    void start();
 
     QString path_;
-    Opened opened_;
+    std::shared_future<Opened> opening_;
     std::unique_ptr<FormulaStore> reader_;
     QThread thread_;
     Writer* writer_ = nullptr;
