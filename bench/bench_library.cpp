@@ -188,6 +188,23 @@ void BM_AddOnGuiThread(benchmark::State& state) {
 }
 BENCHMARK(BM_AddOnGuiThread)->Unit(benchmark::kMicrosecond)->Iterations(10'000);
 
+// The first formula kept in a session, which opens the library of 100,000 formulas: what it
+// costs the GUI thread (the writer thread opens the file).
+void BM_FirstAddOnGuiThread(benchmark::State& state) {
+    int i = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto formulas = std::make_unique<FormulaLibrary>(library().path);
+        state.ResumeTiming();
+        formulas->record(QStringLiteral("first %1").arg(i++), Departure::LaTeX);
+        state.PauseTiming();
+        formulas->flush(600'000);
+        formulas.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FirstAddOnGuiThread)->Unit(benchmark::kMicrosecond)->Iterations(20);
+
 // The file's size per 1,000 formulas, search index included.
 void BM_SizePer1000(benchmark::State& state) {
     const qint64 bytes = QFileInfo(library().path).size();

@@ -332,7 +332,9 @@ def library_table(out, path):
         else:
             time = spread([b["real_time"] for b in rows], micros)
             label = {"BM_OpenToFirstRows": "open to first rows",
-                     "BM_AddOnGuiThread": "add on the GUI thread"}.get(name, name)
+                     "BM_AddOnGuiThread": "add on the GUI thread",
+                     "BM_FirstAddOnGuiThread": "first add of a session (opens the library) "
+                                               "on the GUI thread"}.get(name, name)
             out.append(f"| {label} | {time} {unit} | | |")
     for name, rows in runs.items():
         if name.startswith("BM_SizePer1000"):
