@@ -32,6 +32,15 @@ QStringList texts(const QList<Entry>& entries) {
     return list;
 }
 
+// What stands in a damaged library file: no database at all.
+const QByteArray kGarbage(8192, 'G');
+
+// Writes `bytes` as the whole file at `path`.
+bool writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
 // A library file in a folder of the test's own.
 struct Scratch {
     QTemporaryDir dir;
@@ -469,10 +478,7 @@ void TestLibrary::searchesOffTheGuiThread() {
 
 void TestLibrary::opensOffTheGuiThread() {
     Scratch scratch;
-    QFile file(scratch.path());
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray(4096, 'G'));
-    file.close();
+    QVERIFY(writeFile(scratch.path(), kGarbage));
     FormulaLibrary library(scratch.path());
     // Opening a damaged file (moving it aside, starting afresh) is the writer thread's work,
     // told from there: keeping the first formula only posts it.
@@ -519,13 +525,10 @@ void TestLibrary::faultyFile() {
     const QString path = scratch.path();
     QByteArray original;
     switch (fault) {
-    case Fault::Garbage: {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        original = QByteArray(8192, 'G');
-        file.write(original);
+    case Fault::Garbage:
+        original = kGarbage;
+        QVERIFY(writeFile(path, original));
         break;
-    }
     case Fault::NewerSchema: {
         {
             FormulaStore store;
@@ -593,10 +596,7 @@ void TestLibrary::unusableFolderLivesInMemory() {
     const QString readOnly = scratch.dir.filePath(QStringLiteral("locked"));
     QVERIFY(QDir().mkpath(readOnly));
     const QString locked = readOnly + QStringLiteral("/library.sqlite");
-    QFile garbage(locked);
-    QVERIFY(garbage.open(QIODevice::WriteOnly));
-    garbage.write(QByteArray(4096, 'G'));
-    garbage.close();
+    QVERIFY(writeFile(locked, kGarbage));
     QVERIFY(QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
     FormulaStore store;
     const Opened opened = store.open(locked);
@@ -638,10 +638,7 @@ void TestLibrary::readOnlyFileIsLeftAlone() {
 
 void TestLibrary::toldOnce() {
     Scratch scratch;
-    QFile file(scratch.path());
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray(4096, 'G'));
-    file.close();
+    QVERIFY(writeFile(scratch.path(), kGarbage));
     FormulaLibrary library(scratch.path());
     QSignalSpy problem(&library, &FormulaLibrary::problem);
     library.record(QStringLiteral("f"), Departure::LaTeX);
