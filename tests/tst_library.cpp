@@ -271,8 +271,13 @@ void TestLibrary::starFilterAndOrder() {
     QVERIFY(store.setStarred(middle, true));
     QCOMPARE(texts(store.find(u"", Filter::Starred)),
              (QStringList{"\\sqrt{x^2 + y^2}", "\\frac{a}{b}"}));
+    // The newest first, starred or not, unless the starred ones are asked for first.
     QCOMPARE(texts(store.find(u"", Filter::All)).mid(0, 3),
+             (QStringList{"100% \\_ 50", "F = ma", "\\dfrac{\\partial f}{\\partial x}"}));
+    QCOMPARE(texts(store.find(u"", Filter::All, 3, Order::StarredFirst)),
              (QStringList{"\\sqrt{x^2 + y^2}", "\\frac{a}{b}", "100% \\_ 50"}));
+    QCOMPARE(texts(store.find(u"a", Filter::All, 2, Order::StarredFirst)),
+             (QStringList{"\\frac{a}{b}", "F = ma"}));
     QCOMPARE(texts(store.find(u"frac", Filter::Starred)), QStringList{"\\frac{a}{b}"});
     QVERIFY(store.setStarred(middle, false));
     QCOMPARE(texts(store.find(u"", Filter::Starred)), QStringList{"\\frac{a}{b}"});
@@ -333,7 +338,9 @@ void TestLibrary::deleteAndUndo() {
     QVERIFY(store.restore(*removed));
     QCOMPARE(store.entry(before.id), removed);
     QCOMPARE(texts(store.find(u"x^2")), QStringList{"x^2"});
-    QCOMPARE(texts(store.find(u"")), (QStringList{"x^2", "y^2"}));
+    QCOMPARE(texts(store.find(u"")), (QStringList{"y^2", "x^2"}));
+    QCOMPARE(texts(store.find(u"", Filter::All, 2, Order::StarredFirst)),
+             (QStringList{"x^2", "y^2"}));
 }
 
 void TestLibrary::emptyLibrary() {
@@ -371,7 +378,7 @@ void TestLibrary::migratesFromVersion1() {
     const Opened opened = store.open(scratch.path());
     QVERIFY(opened.ok);
     QCOMPARE(opened.problem, QString());
-    QCOMPARE(store.schemaVersion(), 3);
+    QCOMPARE(store.schemaVersion(), 4);
     QCOMPARE(texts(store.find(u"")), (QStringList{"E = mc^2", "\\frac{a}{b}"}));
     // The rows there before are in the search index.
     QCOMPARE(texts(store.find(u"\\fra")), QStringList{"\\frac{a}{b}"});
@@ -567,7 +574,7 @@ void TestLibrary::faultyFile() {
     QCOMPARE(store.count(), 0);
     QVERIFY(store.add(QStringLiteral("new"), Departure::LaTeX, 2));
     QCOMPARE(texts(store.find(u"")), QStringList{"new"});
-    QCOMPARE(store.schemaVersion(), 3);
+    QCOMPARE(store.schemaVersion(), 4);
 }
 
 void TestLibrary::unusableFolderLivesInMemory() {

@@ -43,8 +43,10 @@ QStringList shownRows(const LibraryWindow& window) {
     return rows;
 }
 
-// Keeps `formulas`, the last the newest, and opens the library window with Ctrl+Shift+L.
+// Keeps `formulas`, the last the newest, and opens the library window with Ctrl+Shift+L, the
+// newest shown first.
 LibraryWindow* openLibrary(MainWindow& window, const QStringList& formulas) {
+    FormulaLibrary::setStarredFirst(false);
     FormulaLibrary* library = window.formulaLibrary();
     for (const QString& formula : formulas) {
         // Distinct times, so that the order is the order kept.
@@ -198,10 +200,20 @@ void TestLibraryWindow::starAndFilter() {
     QTRY_COMPARE(QApplication::focusWidget(), libraryWindow->list());
     QTest::keyClick(libraryWindow->list(), Qt::Key_Down); // b
     QTest::keyClick(libraryWindow->list(), Qt::Key_D, Qt::ControlModifier);
-    QTRY_COMPARE(shownRows(*libraryWindow), (QStringList{"\u2605 b", "c", "a"}));
+    // The newest first, starred or not.
+    QTRY_COMPARE(shownRows(*libraryWindow), (QStringList{"c", "\u2605 b", "a"}));
     QCOMPARE(libraryWindow->announcer()->spoken(), QStringLiteral("Starred: b"));
-    // The starred formula stays current where it moved.
+    // The starred first when asked, and so in the next session; the starred formula stays
+    // current where it moved.
+    QVERIFY(!libraryWindow->starredFirst()->isChecked());
+    QTest::keyClick(libraryWindow->list(), Qt::Key_F, Qt::AltModifier);
+    // A mnemonic clicks its box after a moment, as it shows the click.
+    QTRY_VERIFY(libraryWindow->starredFirst()->isChecked());
+    QVERIFY(FormulaLibrary::starredFirst());
+    QTRY_VERIFY(!libraryWindow->searching());
+    QCOMPARE(shownRows(*libraryWindow), (QStringList{"\u2605 b", "c", "a"}));
     QCOMPARE(libraryWindow->list()->currentIndex().row(), 0);
+    focusList(*libraryWindow);
     libraryWindow->starredOnly()->click();
     QTRY_VERIFY(!libraryWindow->searching());
     QCOMPARE(shownRows(*libraryWindow), QStringList{"\u2605 b"});
@@ -210,6 +222,8 @@ void TestLibraryWindow::starAndFilter() {
     libraryWindow->starredOnly()->click();
     QTRY_VERIFY(!libraryWindow->searching());
     QCOMPARE(shownRows(*libraryWindow), (QStringList{"c", "b", "a"}));
+    libraryWindow->starredFirst()->click();
+    QVERIFY(!FormulaLibrary::starredFirst());
 }
 
 void TestLibraryWindow::deleteAndUndo() {
@@ -269,7 +283,7 @@ void TestLibraryWindow::rowsAreNamedInWords() {
     focusList(*libraryWindow);
     QTest::keyClick(libraryWindow->list(), Qt::Key_Down);
     QTest::keyClick(libraryWindow->list(), Qt::Key_D, Qt::ControlModifier);
-    QTRY_VERIFY(libraryWindow->model()->entries().value(0).starred);
+    QTRY_VERIFY(libraryWindow->model()->entries().value(1).starred);
     QAccessibleInterface* list = QAccessible::queryAccessibleInterface(libraryWindow->list());
     QVERIFY(list);
     QStringList names;
@@ -277,7 +291,7 @@ void TestLibraryWindow::rowsAreNamedInWords() {
         if (list->child(i)->role() == QAccessible::ListItem)
             names << list->child(i)->text(QAccessible::Name);
     }
-    QCOMPARE(names, (QStringList{"x squared, starred", "a over b, used 2 times"}));
+    QCOMPARE(names, (QStringList{"a over b, used 2 times", "x squared, starred"}));
 }
 
 void TestLibraryWindow::rowsShowPictures() {

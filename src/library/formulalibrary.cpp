@@ -11,6 +11,7 @@ namespace formulox::library {
 namespace {
 
 const QString kKeepKey = QStringLiteral("library/keep");
+const QString kStarredFirstKey = QStringLiteral("library/starredFirst");
 
 // The GUI thread waits no longer for another connection's lock than this.
 constexpr int kReaderBusyTimeoutMs = 40;
@@ -60,6 +61,16 @@ bool FormulaLibrary::keeping() {
 void FormulaLibrary::setKeeping(bool keep) {
     if (const auto settings = userSettings())
         settings->setValue(kKeepKey, keep);
+}
+
+bool FormulaLibrary::starredFirst() {
+    const auto settings = userSettings();
+    return settings && settings->value(kStarredFirstKey, false).toBool();
+}
+
+void FormulaLibrary::setStarredFirst(bool first) {
+    if (const auto settings = userSettings())
+        settings->setValue(kStarredFirstKey, first);
 }
 
 FormulaLibrary::FormulaLibrary(QString path, QObject* parent)
@@ -123,7 +134,7 @@ const Opened& FormulaLibrary::opened() {
     return opening_.get();
 }
 
-quint64 FormulaLibrary::search(const QString& query, Filter filter, int limit) {
+quint64 FormulaLibrary::search(const QString& query, Filter filter, int limit, Order order) {
     const quint64 ticket = ++latestSearch_;
     if (!open()) {
         // Answered all the same, with nothing, as a search is.
@@ -132,12 +143,12 @@ quint64 FormulaLibrary::search(const QString& query, Filter filter, int limit) {
         return ticket;
     }
     QMetaObject::invokeMethod(searcher_,
-                              [this, searcher = searcher_, ticket, query, filter, limit] {
+                              [this, searcher = searcher_, ticket, query, filter, limit, order] {
                                   if (ticket != latestSearch_)
                                       return;
                                   QList<Entry> entries;
                                   if (searcher->store && searcher->store->isOpen())
-                                      entries = searcher->store->find(query, filter, limit);
+                                      entries = searcher->store->find(query, filter, limit, order);
                                   emit found(ticket, entries);
                               });
     return ticket;
@@ -202,8 +213,8 @@ void FormulaLibrary::storeThumbnail(const QString& latex, const QByteArray& png)
          Listing::Unchanged);
 }
 
-QList<Entry> FormulaLibrary::find(QStringView query, Filter filter, int limit) {
-    return open() ? reader_->find(query, filter, limit) : QList<Entry>();
+QList<Entry> FormulaLibrary::find(QStringView query, Filter filter, int limit, Order order) {
+    return open() ? reader_->find(query, filter, limit, order) : QList<Entry>();
 }
 
 QByteArray FormulaLibrary::thumbnail(const QString& latex) {

@@ -30,6 +30,9 @@ public:
     // The user's setting, and its change.
     static bool keeping();
     static void setKeeping(bool keep);
+    // Whether the user asked for the starred formulas first ("library/starredFirst", off).
+    static bool starredFirst();
+    static void setStarredFirst(bool first);
 
     explicit FormulaLibrary(QString path = defaultPath(), QObject* parent = nullptr);
     // Finishes the writes posted so far, then stops the writer.
@@ -52,11 +55,13 @@ public:
     void clear();
     void storeThumbnail(const QString& latex, const QByteArray& png);
 
-    QList<Entry> find(QStringView query, Filter filter = Filter::All, int limit = 200);
+    QList<Entry> find(QStringView query, Filter filter = Filter::All, int limit = 200,
+                      Order order = Order::Newest);
     // Looks for `query` as find() does, on a thread of its own, and answers with found() and the
     // ticket returned. A search not yet begun when a newer one is asked for is skipped: only
     // the newest is sure to be answered.
-    quint64 search(const QString& query, Filter filter = Filter::All, int limit = 200);
+    quint64 search(const QString& query, Filter filter = Filter::All, int limit = 200,
+                   Order order = Order::Newest);
     QByteArray thumbnail(const QString& latex);
     qint64 count();
 

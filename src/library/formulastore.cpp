@@ -69,8 +69,10 @@ const std::vector<std::vector<const char*>> kMigrations = {
      "old.latex); INSERT INTO formulas_text (rowid, latex) VALUES (new.id, new.latex); END"},
     // 3: pictures of the formulas, drawn when first shown
     {"CREATE TABLE thumbnails (latex TEXT PRIMARY KEY, png BLOB NOT NULL)"},
+    // 4: the newest first, starred or not
+    {"CREATE INDEX formulas_by_time ON formulas (last_used DESC, id DESC)"},
 };
-static_assert(kSchemaVersion == 3, "one migration step per version");
+static_assert(kSchemaVersion == 4, "one migration step per version");
 
 // How many of the newest formulas a search reads in order before it asks the index.
 constexpr int kNewestScanned = 4000;
@@ -453,7 +455,7 @@ bool FormulaStore::clear() {
     });
 }
 
-QList<Entry> FormulaStore::find(QStringView query, Filter filter, int limit) const {
+QList<Entry> FormulaStore::find(QStringView query, Filter filter, int limit, Order order) const {
     // Each piece is looked for anywhere in the LaTeX, the same way by both plans below.
     QStringList pieces;
     QVariantList patterns;
@@ -469,7 +471,9 @@ QList<Entry> FormulaStore::find(QStringView query, Filter filter, int limit) con
             matched << ftsString(piece);
     }
     const QString starred = filter == Filter::Starred ? QStringLiteral("starred = 1") : QString();
-    const QString order = QStringLiteral(" ORDER BY starred DESC, last_used DESC, id DESC");
+    const QString orderBy = order == Order::StarredFirst
+                                ? QStringLiteral(" ORDER BY starred DESC, last_used DESC, id DESC")
+                                : QStringLiteral(" ORDER BY last_used DESC, id DESC");
 
     const auto run = [this](const QString& sql, const QVariantList& values, QList<Entry>& found) {
         QSqlQuery select(QSqlDatabase::database(connectionName_, false));
@@ -498,10 +502,10 @@ QList<Entry> FormulaStore::find(QStringView query, Filter filter, int limit) con
         QVariantList values = patterns;
         const QString newest = kColumns +
                                where(starred.isEmpty() ? QStringList() : QStringList{starred}) +
-                               order + QStringLiteral(" LIMIT ?");
+                               orderBy + QStringLiteral(" LIMIT ?");
         values.prepend(kNewestScanned);
         values << limit;
-        run(QStringLiteral("SELECT * FROM (") + newest + u')' + where(conditions) + order +
+        run(QStringLiteral("SELECT * FROM (") + newest + u')' + where(conditions) + orderBy +
                 QStringLiteral(" LIMIT ?"),
             values, found);
     }
@@ -522,7 +526,7 @@ QList<Entry> FormulaStore::find(QStringView query, Filter filter, int limit) con
     // Without the index, every formula is read once in the table's order and the few found
     // sorted, rather than each looked up from the order's index.
     const QString from = matched.isEmpty() ? kColumns + QStringLiteral(" NOT INDEXED") : kColumns;
-    run(from + where(conditions) + order + QStringLiteral(" LIMIT ?"), values, found);
+    run(from + where(conditions) + orderBy + QStringLiteral(" LIMIT ?"), values, found);
     return found;
 }
 

@@ -4,7 +4,8 @@
 // One row per LaTeX text: keeping a text that is already there merges the two, the later time
 // winning and the use count going up. The LaTeX is indexed for full-text search by trigrams, so
 // any piece of three characters or more is found where it stands (`\fra` finds `\frac{a}{b}`);
-// shorter pieces are looked for by a plain scan. Starred formulas come first, then the newest.
+// shorter pieces are looked for by a plain scan. The newest come first, or, when asked, the
+// starred ones before the rest.
 //
 // The file's schema version is SQLite's user_version; open() brings an older file forward
 // through each migration step in turn, in one transaction. A file that cannot serve (not a
@@ -43,9 +44,11 @@ struct Entry {
 };
 
 enum class Filter { All, Starred };
+// The newest first, or the starred ones first and then the newest.
+enum class Order { Newest, StarredFirst };
 
 // The schema version this Formulox writes.
-constexpr int kSchemaVersion = 3;
+constexpr int kSchemaVersion = 4;
 
 // What open() made of a location.
 struct Opened {
@@ -87,8 +90,9 @@ public:
     bool clear();
 
     // The formulas whose LaTeX holds every whitespace-separated piece of `query` (all of them
-    // for an empty query), starred first, then the newest; at most `limit`.
-    QList<Entry> find(QStringView query, Filter filter = Filter::All, int limit = 200) const;
+    // for an empty query), in `order`; at most `limit`.
+    QList<Entry> find(QStringView query, Filter filter = Filter::All, int limit = 200,
+                      Order order = Order::Newest) const;
     std::optional<Entry> entry(qint64 id) const;
     qint64 count() const;
 

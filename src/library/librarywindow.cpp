@@ -60,6 +60,7 @@ LibraryWindow::LibraryWindow(FormulaLibrary* library, preview::PreviewClient* cl
                              QWidget* parent)
     : QWidget(parent, Qt::Window), library_(library), model_(new LibraryModel(this)),
       search_(new QLineEdit), starredOnly_(new QCheckBox(tr("&Starred only"))),
+      starredFirst_(new QCheckBox(tr("Starred &first"))),
       keep_(new QCheckBox(tr("&Keep formulas I copy"))), list_(new QListView),
       announcer_(new StatusLabel(this, StatusLabel::Kind::Notice)),
       thumbnails_(new Thumbnails(library, client, this)) {
@@ -137,6 +138,7 @@ LibraryWindow::LibraryWindow(FormulaLibrary* library, preview::PreviewClient* cl
     searchRow->addWidget(searchLabel);
     searchRow->addWidget(search_, 1);
     searchRow->addWidget(starredOnly_);
+    searchRow->addWidget(starredFirst_);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(searchRow);
     layout->addWidget(list_, 1);
@@ -148,6 +150,12 @@ LibraryWindow::LibraryWindow(FormulaLibrary* library, preview::PreviewClient* cl
 
     connect(search_, &QLineEdit::textChanged, this, &LibraryWindow::searchAgain);
     connect(starredOnly_, &QCheckBox::toggled, this, &LibraryWindow::searchAgain);
+    starredFirst_->setObjectName(QStringLiteral("libraryStarredFirst"));
+    starredFirst_->setChecked(FormulaLibrary::starredFirst());
+    connect(starredFirst_, &QCheckBox::toggled, this, [this](bool first) {
+        FormulaLibrary::setStarredFirst(first);
+        searchAgain();
+    });
     connect(library_, &FormulaLibrary::found, this,
             [this](quint64 ticket, const QList<Entry>& entries) {
                 if (ticket != searching_)
@@ -194,14 +202,18 @@ Filter LibraryWindow::filter() const {
     return starredOnly_->isChecked() ? Filter::Starred : Filter::All;
 }
 
+Order LibraryWindow::order() const {
+    return starredFirst_->isChecked() ? Order::StarredFirst : Order::Newest;
+}
+
 void LibraryWindow::refresh() {
     // Whatever is under way is older than this.
     searching_ = 0;
-    showEntries(library_->find(search_->text(), filter(), kShownRows));
+    showEntries(library_->find(search_->text(), filter(), kShownRows, order()));
 }
 
 void LibraryWindow::searchAgain() {
-    searching_ = library_->search(search_->text(), filter(), kShownRows);
+    searching_ = library_->search(search_->text(), filter(), kShownRows, order());
 }
 
 void LibraryWindow::showEntries(const QList<Entry>& entries) {

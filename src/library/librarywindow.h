@@ -39,6 +39,7 @@ public:
                   QWidget* parent = nullptr);
     QLineEdit* searchField() const { return search_; }
     QCheckBox* starredOnly() const { return starredOnly_; }
+    QCheckBox* starredFirst() const { return starredFirst_; }
     QCheckBox* keepFormulas() const { return keep_; }
     QListView* list() const { return list_; }
     LibraryModel* model() const { return model_; }
@@ -59,6 +60,7 @@ protected:
 
 private:
     Filter filter() const;
+    Order order() const;
     // Asks for the rows off the GUI thread; they are shown when found.
     void searchAgain();
     // Shows `entries`, keeping the current formula current where it is still shown.
@@ -78,6 +80,7 @@ private:
     LibraryModel* model_;
     QLineEdit* search_;
     QCheckBox* starredOnly_;
+    QCheckBox* starredFirst_;
     QCheckBox* keep_;
     QListView* list_;
     QPushButton* undoButton_ = nullptr;
