@@ -72,6 +72,10 @@ struct LatexToken {
     QStringView commandName(QStringView source) const {
         return source.sliced(start + 1, length - 1);
     }
+    // Whether this is the command \`name`.
+    bool isCommand(QStringView source, QStringView name) const {
+        return kind == TokenKind::Command && commandName(source) == name;
+    }
 };
 
 // The state at the start of an expression.

@@ -22,10 +22,6 @@ std::optional<ErrorSpan> firstUnmatched(QStringView text, const QList<LatexToken
     return std::nullopt;
 }
 
-bool isCommand(const LatexToken& token, QStringView text, QStringView name) {
-    return token.kind == TokenKind::Command && token.commandName(text) == name;
-}
-
 // The command a message is about: "Undefined control sequence \\name" with or without a hint
 // after it, or "\\name is not shown in the preview: ...".
 QStringView commandNamed(QStringView message) {
@@ -47,7 +43,7 @@ std::optional<ErrorSpan> errorSpan(QStringView text, QStringView message) {
     const QList<LatexToken> tokens = editor::latexTokens(text);
     if (const QStringView name = commandNamed(message); !name.isEmpty()) {
         for (const LatexToken& token : tokens) {
-            if (isCommand(token, text, name))
+            if (token.isCommand(text, name))
                 return ErrorSpan{token.start, token.length};
         }
         return std::nullopt;
@@ -65,12 +61,12 @@ std::optional<ErrorSpan> errorSpan(QStringView text, QStringView message) {
     }
     if (message == u"Extra \\left or missing \\right") {
         return firstUnmatched(text, tokens, [](const LatexToken& token, QStringView source) {
-            return isCommand(token, source, u"left");
+            return token.isCommand(source, u"left");
         });
     }
     if (message == u"Missing \\left or extra \\right") {
         return firstUnmatched(text, tokens, [](const LatexToken& token, QStringView source) {
-            return isCommand(token, source, u"right");
+            return token.isCommand(source, u"right");
         });
     }
     return std::nullopt;

@@ -11,10 +11,6 @@ namespace {
 using editor::LatexToken;
 using editor::TokenKind;
 
-bool isCommand(const LatexToken& token, QStringView text, QStringView name) {
-    return token.kind == TokenKind::Command && token.commandName(text) == name;
-}
-
 // Whether the first and last tokens other than white space and comments open and close math.
 bool wrappedInDelimiters(const QList<LatexToken>& tokens, QStringView text) {
     const LatexToken* first = nullptr;
@@ -30,19 +26,19 @@ bool wrappedInDelimiters(const QList<LatexToken>& tokens, QStringView text) {
         return false;
     if (first->kind == TokenKind::MathShift && last->kind == TokenKind::MathShift)
         return true;
-    return (isCommand(*first, text, u"[") && isCommand(*last, text, u"]")) ||
-           (isCommand(*first, text, u"(") && isCommand(*last, text, u")"));
+    return (first->isCommand(text, u"[") && last->isCommand(text, u"]")) ||
+           (first->isCommand(text, u"(") && last->isCommand(text, u")"));
 }
 
 // Whether a \\ stands outside every \begin...\end.
 bool breaksLinesAtTopLevel(const QList<LatexToken>& tokens, QStringView text) {
     int environments = 0;
     for (const LatexToken& token : tokens) {
-        if (isCommand(token, text, u"begin"))
+        if (token.isCommand(text, u"begin"))
             ++environments;
-        else if (isCommand(token, text, u"end"))
+        else if (token.isCommand(text, u"end"))
             environments = std::max(environments - 1, 0);
-        else if (environments == 0 && isCommand(token, text, u"\\"))
+        else if (environments == 0 && token.isCommand(text, u"\\"))
             return true;
     }
     return false;
