@@ -110,7 +110,7 @@ PreviewPanel::PreviewPanel(QWidget* content, editor::ExpressionField* field,
     // An answer may be for a text older than the field's: it is described as the text it is for.
     connect(client_, &PreviewClient::rendered, this, [this](const QString& svg) {
         const QString text = client_->answeredText();
-        view_->showRemark(previewRemarks(text).join(QStringLiteral("; ")));
+        view_->setRemark(previewRemarks(text).join(QStringLiteral("; ")));
         view_->showFormula(svg, editor::spokenLatex(text));
         field_->markError(0, 0);
         lastError_.clear();
@@ -125,7 +125,7 @@ PreviewPanel::PreviewPanel(QWidget* content, editor::ExpressionField* field,
         const QString text = client_->answeredText();
         const std::optional<ErrorSpan> span = errorSpan(text, message);
         const QString words = spokenError(text, message, span);
-        view_->showRemark(previewRemarks(text).join(QStringLiteral("; ")));
+        view_->setRemark(previewRemarks(text).join(QStringLiteral("; ")));
         view_->showTexError(message, words);
         // Marked in the field while it still holds the text the error is about, and the preview
         // is shown (an answer may come after it was hidden).

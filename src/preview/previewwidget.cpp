@@ -104,13 +104,6 @@ void PreviewWidget::showNote(const QString& note) {
     update();
 }
 
-void PreviewWidget::showRemark(const QString& remark) {
-    remark_ = remark;
-    describe();
-    redrawIfMoved();
-    update();
-}
-
 void PreviewWidget::describe() {
     if (!note_.isEmpty())
         setAccessibleDescription(note_);

@@ -39,8 +39,9 @@ public:
     // formula again.
     void showNote(const QString& note);
     // Shows `remark` (something to know about a formula that typesets) under the formula while
-    // no error takes that line; an empty remark shows none.
-    void showRemark(const QString& remark);
+    // no error takes that line, from the next formula or error shown, which it is described
+    // with; an empty remark shows none.
+    void setRemark(const QString& remark) { remark_ = remark; }
     // Draws the formula at `zoom` times its size (within kLeastZoom and kMostZoom). A formula
     // larger than the preview scrolls: by the wheel, the arrow keys, Home and End.
     void setZoom(double zoom);
