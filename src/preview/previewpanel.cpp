@@ -25,6 +25,8 @@ namespace {
 
 const QString kShownKey = QStringLiteral("preview/shown");
 const QString kZoomKey = QStringLiteral("preview/zoom");
+// How long the zoom rests before it is written to the settings.
+constexpr int kZoomRestMs = 500;
 
 bool shownAtStart() {
     const auto stored = userSettings();
@@ -74,6 +76,9 @@ PreviewPanel::PreviewPanel(QWidget* content, editor::ExpressionField* field,
     // Zoom In (Ctrl+= or Ctrl++), Zoom Out (Ctrl+-) and Actual Size (Ctrl+0), also Ctrl and
     // the wheel over the preview.
     view_->setZoom(zoomAtStart());
+    zoomRest_.setSingleShot(true);
+    zoomRest_.setInterval(kZoomRestMs);
+    connect(&zoomRest_, &QTimer::timeout, this, &PreviewPanel::keepZoom);
     const std::tuple<QString, QList<QKeySequence>, int> zooms[] = {
         {tr("Zoom In"),
          {QKeySequence(Qt::CTRL | Qt::Key_Equal), QKeySequence(Qt::CTRL | Qt::Key_Plus)},
@@ -153,11 +158,22 @@ PreviewPanel::PreviewPanel(QWidget* content, editor::ExpressionField* field,
     place();
 }
 
+PreviewPanel::~PreviewPanel() {
+    if (zoomRest_.isActive())
+        keepZoom();
+}
+
 void PreviewPanel::setZoom(double zoom) {
     view_->setZoom(zoom);
+    // A turn of the wheel is many steps: the settings file is written once, after the last.
+    zoomRest_.start();
+    emit zoomChanged(view_->zoom());
+}
+
+void PreviewPanel::keepZoom() {
+    zoomRest_.stop();
     if (const auto stored = userSettings())
         stored->setValue(kZoomKey, view_->zoom());
-    emit zoomChanged(view_->zoom());
 }
 
 int PreviewPanel::startHeight() const {

@@ -14,6 +14,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QTimer>
 
 class QAction;
 class QPushButton;
@@ -33,6 +34,8 @@ public:
     // Places its controls in `content` (the window's content area) and previews `field`.
     PreviewPanel(QWidget* content, editor::ExpressionField* field,
                  const HelperLocation& location = defaultLocation());
+    // Keeps a zoom not yet written.
+    ~PreviewPanel() override;
 
     static HelperLocation defaultLocation();
 
@@ -45,7 +48,8 @@ public:
     QAction* toggleAction() const { return action_; }
     // Zoom In, Zoom Out and Actual Size, for the preview's context menu.
     const QList<QAction*>& zoomActions() const { return zoomActions_; }
-    // Draws the formula at `zoom` times its size, kept for the next start.
+    // Draws the formula at `zoom` times its size, kept for the next start: written once the
+    // zooming has rested a moment, or when the panel goes.
     void setZoom(double zoom);
     QPushButton* toggle() const { return toggle_; }
     PreviewWidget* view() const { return view_; }
@@ -66,6 +70,7 @@ private:
     void place();
     void refreshTexts();
     void previewText();
+    void keepZoom();
 
     QWidget* content_;
     editor::ExpressionField* field_;
@@ -74,6 +79,7 @@ private:
     QPushButton* toggle_;
     QAction* action_;
     QList<QAction*> zoomActions_;
+    QTimer zoomRest_; // runs while a zoom is not written yet
     bool shown_;
     bool painted_ = false;
     ScreenReaderWatch screenReader_;
