@@ -1,28 +1,25 @@
 #include "library/thumbnails.h"
 
 #include "library/formulalibrary.h"
+#include "preview/background.h"
 #include "preview/formulaexport.h"
-#include "preview/picturesource.h"
 #include "preview/previewclient.h"
 #include "preview/previewprotocol.h"
 
 #include <QBuffer>
-#include <QFutureWatcher>
-#include <QMimeData>
-#include <QPromise>
-#include <QThreadPool>
-#include <memory>
 
 namespace formulox::library {
 namespace {
 
 // The picture of `latex`, typeset as MathJax's `svg`, drawn as Copy as Image draws it and made
-// small: a PNG, or empty when it cannot be drawn.
-QByteArray smallPicture(const QString& svg, const QString& latex) {
-    const std::unique_ptr<QMimeData> data(preview::FormulaExport::imageData(svg, latex));
-    if (!data)
-        return {};
-    QImage image = QImage::fromData(data->data(preview::kPngType.toString()), "PNG");
+// small, and the PNG of it; null and empty when it cannot be drawn.
+struct SmallPicture {
+    QImage image;
+    QByteArray png;
+};
+
+SmallPicture smallPicture(const QString& svg, const QString& latex) {
+    QImage image = preview::FormulaExport::image(svg, latex);
     if (image.isNull())
         return {};
     if (image.height() > Thumbnails::kMaxHeight || image.width() > Thumbnails::kMaxWidth)
@@ -32,7 +29,7 @@ QByteArray smallPicture(const QString& svg, const QString& latex) {
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
-    return png;
+    return {image, png};
 }
 
 } // namespace
@@ -82,27 +79,18 @@ void Thumbnails::typeset(const QString& svg) {
         return;
     drawing_ = true;
     const QString latex = current_;
-    auto* watcher = new QFutureWatcher<QByteArray>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, latex] {
-        const QByteArray png = watcher->result();
-        watcher->deleteLater();
-        drawing_ = false;
-        current_.clear();
-        const QImage image = QImage::fromData(png, "PNG");
-        if (!image.isNull()) {
-            pictures_.insert(latex, image);
-            library_->storeThumbnail(latex, png);
-            emit drawn(latex);
-        }
-        next();
-    });
-    auto promise = std::make_shared<QPromise<QByteArray>>();
-    watcher->setFuture(promise->future());
-    promise->start();
-    QThreadPool::globalInstance()->start([promise, svg, latex] {
-        promise->addResult(smallPicture(svg, latex));
-        promise->finish();
-    });
+    preview::runInBackground<SmallPicture>(
+        this, [svg, latex] { return smallPicture(svg, latex); },
+        [this, latex](const SmallPicture& picture) {
+            drawing_ = false;
+            current_.clear();
+            if (!picture.image.isNull()) {
+                pictures_.insert(latex, picture.image);
+                library_->storeThumbnail(latex, picture.png);
+                emit drawn(latex);
+            }
+            next();
+        });
 }
 
 } // namespace formulox::library

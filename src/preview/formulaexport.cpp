@@ -3,6 +3,7 @@
 #include "app/usersettings.h"
 #include "editor/expression.h"
 #include "editor/expressionfield.h"
+#include "preview/background.h"
 #include "preview/filewriter.h"
 #include "preview/imageexport.h"
 #include "preview/mathmlrepair.h"
@@ -20,17 +21,14 @@
 #include <QDrag>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFutureWatcher>
 #include <QImage>
 #include <QLocale>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPromise>
 #include <QStandardPaths>
 #include <QSvgRenderer>
-#include <QThreadPool>
 #include <memory>
 
 namespace formulox::preview {
@@ -57,9 +55,16 @@ QString tooLarge() {
         .arg(QLocale().toString(kMaxImageSide));
 }
 
-// The picture of the formula `latex`, typeset as `mathjaxSvg`, in `style`, carrying its LaTeX.
-Picture drawPicture(const QString& mathjaxSvg, const QString& latex, ImageFormat format,
-                    const PictureStyle& style) {
+// The formula `latex`, typeset as `mathjaxSvg`, in `style`: its standalone SVG carrying its
+// LaTeX, and, for a PNG, its image, cropped to its ink; or why not.
+struct Drawn {
+    QByteArray svg;
+    QImage image;
+    QString problem;
+};
+
+Drawn drawFormula(const QString& mathjaxSvg, const QString& latex, ImageFormat format,
+                  const PictureStyle& style) {
     // Without a size, other programs draw the SVG a few pixels small, and no PNG can be made.
     const std::optional<QSizeF> box = viewBoxSize(mathjaxSvg.toUtf8());
     if (!box) {
@@ -104,25 +109,35 @@ Picture drawPicture(const QString& mathjaxSvg, const QString& latex, ImageFormat
         ink.isEmpty()
             ? *laidOut
             : inkViewBox(ink, searched, search.width() / searched.width(), style.marginUnits());
-    Picture picture{
+    Drawn drawn{
         svgWithSource(withViewBox(standalone, cropped, style), latex, editor::spokenLatex(latex)),
         {},
         {}};
     if (format == ImageFormat::Svg)
-        return picture;
-    QImage image = draw(cropped, pngSize(cropped.size()),
-                        style.whiteBackground ? QColor(Qt::white) : QColor(Qt::transparent));
-    if (image.isNull())
+        return drawn;
+    drawn.image = draw(cropped, pngSize(cropped.size()),
+                       style.whiteBackground ? QColor(Qt::white) : QColor(Qt::transparent));
+    if (drawn.image.isNull())
         return {{}, {}, problem};
+    return drawn;
+}
+
+// The picture of the formula `latex`, typeset as `mathjaxSvg`, in `style`, carrying its LaTeX.
+Picture drawPicture(const QString& mathjaxSvg, const QString& latex, ImageFormat format,
+                    const PictureStyle& style) {
+    Drawn drawn = drawFormula(mathjaxSvg, latex, format, style);
+    if (!drawn.problem.isEmpty())
+        return {{}, {}, drawn.problem};
+    if (format == ImageFormat::Svg)
+        return {drawn.svg, {}, {}};
     // An em lands at the style's size in a document that reads the PNG's resolution.
-    image.setDotsPerMeterX(qRound(style.dotsPerMetre()));
-    image.setDotsPerMeterY(qRound(style.dotsPerMetre()));
+    drawn.image.setDotsPerMeterX(qRound(style.dotsPerMetre()));
+    drawn.image.setDotsPerMeterY(qRound(style.dotsPerMetre()));
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    picture.png = pngWithSource(png, latex);
-    return picture;
+    drawn.image.save(&buffer, "PNG");
+    return {drawn.svg, pngWithSource(png, latex), {}};
 }
 
 QMimeData* mimeDataOf(const Picture& picture) {
@@ -137,19 +152,12 @@ QMimeData* mimeDataOf(const Picture& picture) {
 void drawInBackground(QObject* context, const QString& mathjaxSvg, const QString& latex,
                       ImageFormat format, const PictureStyle& style,
                       std::function<void(const Picture&)> done) {
-    auto* watcher = new QFutureWatcher<Picture>(context);
-    QObject::connect(watcher, &QFutureWatcherBase::finished, context,
-                     [watcher, done = std::move(done)] {
-                         watcher->deleteLater();
-                         done(watcher->result());
-                     });
-    auto promise = std::make_shared<QPromise<Picture>>();
-    watcher->setFuture(promise->future());
-    promise->start();
-    QThreadPool::globalInstance()->start([promise, mathjaxSvg, latex, format, style] {
-        promise->addResult(drawPicture(mathjaxSvg, latex, format, style));
-        promise->finish();
-    });
+    runInBackground<Picture>(
+        context,
+        [mathjaxSvg, latex, format, style] {
+            return drawPicture(mathjaxSvg, latex, format, style);
+        },
+        std::move(done));
 }
 
 } // namespace
@@ -210,6 +218,10 @@ void FormulaExport::setPictureStyle(const PictureStyle& style) {
     // A picture drawn for a drag in the old style is drawn again.
     dragSvg_.clear();
     dragPicture_.reset();
+}
+
+QImage FormulaExport::image(const QString& svg, const QString& latex) {
+    return drawFormula(svg, latex, ImageFormat::Png, PictureStyle()).image;
 }
 
 QMimeData* FormulaExport::imageData(const QString& svg, const QString& latex, QString* problem) {

@@ -18,6 +18,7 @@
 #include "preview/imageexport.h"
 #include "preview/previewpanel.h"
 
+#include <QImage>
 #include <QObject>
 #include <QPoint>
 #include <functional>
@@ -71,6 +72,8 @@ public:
     // The clipboard or drag content of the formula `latex` typeset as `svg`: PNG and SVG, each
     // carrying `latex`; null when the SVG cannot be drawn or is too large to, with the reason
     // in `problem`.
+    // The image of that formula, as imageData() draws it for a PNG; null when it cannot be drawn.
+    static QImage image(const QString& svg, const QString& latex);
     static QMimeData* imageData(const QString& svg, const QString& latex,
                                 QString* problem = nullptr);
 
