@@ -79,6 +79,16 @@ is_gone() {
     ! is_viewable "$1"
 }
 
+# Visible windows whose title matches the regular expression `$1`, one id a line.
+windows_named() {
+    xdotool search --onlyvisible --name "$1" 2>/dev/null || true
+}
+
+# Whether a window whose title matches `$1` is visible.
+window_shown() {
+    [[ -n "$(windows_named "$1")" ]]
+}
+
 # Visible windows of the application, one id a line.
 app_windows() {
     xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null || true

@@ -8,14 +8,11 @@ source "$(dirname "$0")/lib.sh"
 
 FIELD="300 40"
 
-windows_named() {
-    xdotool search --onlyvisible --name "$1" 2>/dev/null || true
-}
 library_shown() {
-    [[ -n "$(windows_named '^Formula Library$')" ]]
+    window_shown '^Formula Library$'
 }
 offer_shown() {
-    [[ -n "$(windows_named '^Restore Formula$')" ]]
+    window_shown '^Restore Formula$'
 }
 # Whether the draft kept on the disk holds exactly `$1`.
 draft_holds() {

@@ -17,11 +17,11 @@ no_other_windows() {
 }
 
 about_windows() {
-    xdotool search --onlyvisible --name '^About$' 2>/dev/null || true
+    windows_named '^About$'
 }
 
 about_shown() {
-    [[ -n "$(about_windows)" ]]
+    window_shown '^About$'
 }
 
 about_has_focus() {

@@ -8,11 +8,11 @@ source "$(dirname "$0")/lib.sh"
 FIELD="300 40"
 
 search_windows() {
-    xdotool search --onlyvisible --name '^Find Symbol$' 2>/dev/null || true
+    windows_named '^Find Symbol$'
 }
 
 search_shown() {
-    [[ -n "$(search_windows)" ]]
+    window_shown '^Find Symbol$'
 }
 
 # Opens the search window with Ctrl+K and waits until it holds the focus; sets SEARCH to it.
