@@ -10,6 +10,8 @@
 #include <QThread>
 #include <QVariant>
 #include <atomic>
+#include <fcntl.h>
+#include <unistd.h>
 #include <vector>
 
 namespace formulox::library {
@@ -239,15 +241,15 @@ Opened FormulaStore::open(const QString& path) {
     const auto tryFile = [this, &path]() -> std::optional<Unusable> {
         lastErrorCode_ = 0;
         lastError_.clear();
-        // Tried, not judged from the permission bits: those say nothing of what the
-        // superuser, or a process without its powers, may do. SQLite would open a file it
-        // may not write read-only, and fail only at the first formula kept.
+        // Asked of the kernel with this process's effective powers, not judged from the
+        // permission bits, and without opening the file: closing a descriptor of it would drop
+        // the locks SQLite holds on it. SQLite would open a file it may not write read-only,
+        // and fail only at the first formula kept.
         if (QFileInfo(path).isFile()) {
-            QFile file(path);
-            if (!file.open(QIODevice::ReadOnly))
+            const QByteArray name = QFile::encodeName(path);
+            if (::faccessat(AT_FDCWD, name.constData(), R_OK, AT_EACCESS) != 0)
                 return Unusable{u"unreadable", QObject::tr("the file cannot be read")};
-            file.close();
-            if (!file.open(QIODevice::ReadWrite))
+            if (::faccessat(AT_FDCWD, name.constData(), W_OK, AT_EACCESS) != 0)
                 return Unusable{u"read-only", QObject::tr("the file is read-only"), true};
         }
         if (connect(path, false)) {
