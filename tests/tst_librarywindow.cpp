@@ -7,6 +7,7 @@
 #include "library/librarywindow.h"
 #include "library/thumbnails.h"
 #include "preview/previewclient.h"
+#include "preview/previewpanel.h"
 #include "windowfixture.h"
 
 #include <QAccessible>
@@ -15,9 +16,13 @@
 #include <QClipboard>
 #include <QDateTime>
 #include <QDeadlineTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QTemporaryDir>
 #include <QThread>
 
 using namespace formulox;
@@ -90,6 +95,7 @@ private slots:
     void rowsAreNamedInWords();
     void rowsShowPictures();
     void withoutTheHelperRowsShowTheirLatex();
+    void aStoppedHelperIsNotStartedForEveryRow();
 };
 
 void TestLibraryWindow::init() {
@@ -333,6 +339,37 @@ void TestLibraryWindow::withoutTheHelperRowsShowTheirLatex() {
     QCOMPARE(thumbnails.waiting(), 0);
     QVERIFY(library->flush(kPatienceMs));
     QCOMPARE(library->thumbnail(QStringLiteral("x^{3}")), QByteArray());
+}
+
+void TestLibraryWindow::aStoppedHelperIsNotStartedForEveryRow() {
+    // A helper that fails as it starts, counting its starts.
+    QTemporaryDir dir;
+    const QString starts = dir.filePath(QStringLiteral("starts"));
+    QFile script(dir.filePath(QStringLiteral("helper.js")));
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write(
+        QStringLiteral("require('fs').appendFileSync(%1, 'x');\n"
+                       "throw new Error('broken');\n")
+            .arg(QString::fromUtf8(QJsonDocument(QJsonArray{starts}).toJson(QJsonDocument::Compact))
+                     .mid(1)
+                     .chopped(1))
+            .toUtf8());
+    script.close();
+    const auto window = testing::openWindow();
+    preview::PreviewClient broken(
+        {preview::PreviewPanel::defaultLocation().node, script.fileName(), {}});
+    library::Thumbnails thumbnails(window->formulaLibrary(), &broken);
+    for (const QString& latex : {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")})
+        QVERIFY(thumbnails.picture(latex).isNull());
+    QTRY_COMPARE_WITH_TIMEOUT(thumbnails.waiting(), 0, kPatienceMs);
+    // One round of starts, as for one export, not one for each row.
+    QFile counted(starts);
+    QVERIFY(counted.open(QIODevice::ReadOnly));
+    const qsizetype launched = counted.readAll().size();
+    QVERIFY2(launched >= 1 && launched <= 5, qPrintable(QString::number(launched)));
+    // Rows shown meanwhile ask nothing of it.
+    QVERIFY(thumbnails.picture(QStringLiteral("d")).isNull());
+    QCOMPARE(thumbnails.waiting(), 0);
 }
 
 QTEST_MAIN(TestLibraryWindow)

@@ -42,9 +42,16 @@ Thumbnails::Thumbnails(FormulaLibrary* library, preview::PreviewClient* client, 
                     typeset(svg);
             });
     connect(client_, &preview::PreviewClient::exportFailed, this, [this](const QString& text) {
-        if (text == current_ && !drawing_)
+        if (text != current_ || drawing_)
+            return;
+        // A helper that stopped is woken by every export: the pictures wait until it runs
+        // again for the preview, rather than start it anew for each row.
+        if (!client_->state().isEmpty())
+            pause();
+        else
             fail();
     });
+    connect(client_, &preview::PreviewClient::ready, this, [this] { paused_ = false; });
 }
 
 QImage Thumbnails::picture(const QString& latex) {
@@ -52,6 +59,9 @@ QImage Thumbnails::picture(const QString& latex) {
     if (known != pictures_.constEnd())
         return *known;
     QImage kept = QImage::fromData(library_->thumbnail(latex), "PNG");
+    // Asked again once the helper runs.
+    if (kept.isNull() && paused_)
+        return kept;
     pictures_.insert(latex, kept);
     // A text too long to typeset is not sent: it would hold up the preview for nothing.
     if (kept.isNull() && latex.size() <= preview::kMaxPreviewLength) {
@@ -71,6 +81,15 @@ void Thumbnails::next() {
 void Thumbnails::fail() {
     current_.clear();
     next();
+}
+
+void Thumbnails::pause() {
+    paused_ = true;
+    queue_.append(current_);
+    for (const QString& latex : std::as_const(queue_))
+        pictures_.remove(latex);
+    queue_.clear();
+    current_.clear();
 }
 
 void Thumbnails::typeset(const QString& svg) {

@@ -40,6 +40,8 @@ private:
     void next();
     void typeset(const QString& svg);
     void fail();
+    // Gives up the formulas waiting until the helper runs again.
+    void pause();
 
     FormulaLibrary* library_;
     preview::PreviewClient* client_;
@@ -48,6 +50,7 @@ private:
     QStringList queue_;
     QString current_;
     bool drawing_ = false; // current_'s picture is being drawn
+    bool paused_ = false;  // the helper stopped: nothing is asked of it until it runs again
 };
 
 } // namespace library
