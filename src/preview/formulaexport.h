@@ -72,10 +72,11 @@ public:
     // The clipboard or drag content of the formula `latex` typeset as `svg`: PNG and SVG, each
     // carrying `latex`; null when the SVG cannot be drawn or is too large to, with the reason
     // in `problem`.
-    // The image of that formula, as imageData() draws it for a PNG; null when it cannot be drawn.
-    static QImage image(const QString& svg, const QString& latex);
     static QMimeData* imageData(const QString& svg, const QString& latex,
                                 QString* problem = nullptr);
+    // The image of that formula, as imageData() draws it for the PNG; null when it cannot be
+    // drawn.
+    static QImage image(const QString& svg, const QString& latex);
 
 signals:
     // A copy went onto the clipboard, as `what`, while the field still holds the text copied.
