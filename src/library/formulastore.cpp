@@ -511,7 +511,7 @@ QList<Entry> FormulaStore::find(QStringView query, Filter filter, int limit, Ord
                 QStringLiteral(" LIMIT ?"),
             values, found);
     }
-    if (found.size() >= limit)
+    if (found.size() >= limit || !beyondNewest(starred))
         return found;
     // A rare piece: the formulas the index finds, then in order.
     found.clear();
@@ -530,6 +530,16 @@ QList<Entry> FormulaStore::find(QStringView query, Filter filter, int limit, Ord
     const QString from = matched.isEmpty() ? kColumns + QStringLiteral(" NOT INDEXED") : kColumns;
     run(from + where(conditions) + orderBy + QStringLiteral(" LIMIT ?"), values, found);
     return found;
+}
+
+bool FormulaStore::beyondNewest(const QString& condition) const {
+    QSqlQuery select(QSqlDatabase::database(connectionName_, false));
+    select.prepare(QStringLiteral("SELECT 1 FROM formulas") +
+                   (condition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condition) +
+                   QStringLiteral(" LIMIT 1 OFFSET ?"));
+    select.addBindValue(kNewestScanned);
+    // Unknown counts as more: the search reads everything then.
+    return !select.exec() || select.next();
 }
 
 std::optional<Entry> FormulaStore::entry(qint64 id) const {

@@ -113,6 +113,9 @@ private:
     bool migrate();
     // Runs `sql` (no results wanted); records a failure.
     bool exec(const QString& sql) const;
+    // Whether more formulas (those meeting `condition`, SQL, or all) are kept than a search
+    // reads in order first: else that reading found every one there is.
+    bool beyondNewest(const QString& condition) const;
     void close();
 
     QString connectionName_;
