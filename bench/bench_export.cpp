@@ -7,7 +7,7 @@
 // Usage: bench_export [RUNS]   (default 20 warm copies of each kind)
 #include "app/mainwindow.h"
 #include "menus/mainmenubar.h"
-#include "preview/formulaexport.h"
+#include "export/formulaexport.h"
 #include "preview/previewclient.h"
 #include "preview/previewpanel.h"
 #include "preview/previewwidget.h"

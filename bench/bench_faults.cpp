@@ -9,7 +9,7 @@
 #include "editor/expressionfield.h"
 #include "latenessprobe.h"
 #include "menus/mainmenubar.h"
-#include "preview/formulaexport.h"
+#include "export/formulaexport.h"
 #include "preview/previewclient.h"
 #include "preview/previewpanel.h"
 #include "preview/previewprotocol.h"

@@ -1,7 +1,7 @@
 // Keyboard and screen-reader use of the main window: where the focus starts and how it comes
 // back to the field, the focus ring on the strip, the names and announcements a screen reader
 // gets, and the confirmation label showing its whole text.
-#include "app/statuslabel.h"
+#include "layout/statuslabel.h"
 #include "editor/spoken.h"
 #include "menus/formulas.h"
 #include "palette/windowlayout.h"

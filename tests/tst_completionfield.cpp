@@ -1,7 +1,7 @@
 // Command completion in the real window: the list under the caret as the user types, the keys
 // it takes and those it leaves to the field, the insertion as one history entry, and what a
 // screen reader hears.
-#include "app/statuslabel.h"
+#include "layout/statuslabel.h"
 #include "windowfixture.h"
 
 #include <QListWidget>

@@ -1,8 +1,8 @@
 // The export formats without a helper: the repairs of MathJax's MathML, the standalone SVG,
 // the PNG's size and the file name's format.
 #include "mathml3check.h"
-#include "preview/imageexport.h"
-#include "preview/mathmlrepair.h"
+#include "export/imageexport.h"
+#include "export/mathmlrepair.h"
 #include "preview/svgrepair.h"
 
 #include <QRegularExpression>

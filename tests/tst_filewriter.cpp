@@ -2,7 +2,7 @@
 // a write that fails partway (the file-size limit stands in for a full disk), a missing folder
 // and a folder in the way.
 #include "filesizelimit.h"
-#include "preview/filewriter.h"
+#include "platform/filewriter.h"
 
 #include <QDir>
 #include <QFile>

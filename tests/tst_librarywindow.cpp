@@ -1,7 +1,7 @@
 // The library window in the real main window: a copy is kept and found again, search as the
 // user types, the star filter, Enter putting a formula back as one history entry, star, delete
 // and undo, copy again, the keep setting, and rows named in words for screen readers.
-#include "app/statuslabel.h"
+#include "layout/statuslabel.h"
 #include "library/formulalibrary.h"
 #include "library/librarymodel.h"
 #include "library/librarywindow.h"

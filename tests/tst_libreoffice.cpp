@@ -9,7 +9,7 @@
 //     markup (mathml3check.h).
 #include "mathml3check.h"
 #include "preview/helperlocation.h"
-#include "preview/mathmlrepair.h"
+#include "export/mathmlrepair.h"
 #include "preview/previewclient.h"
 #include "previewtesting.h"
 

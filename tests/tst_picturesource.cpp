@@ -1,7 +1,7 @@
 // Pictures of formulas carry their LaTeX: written into a PNG and an SVG, read back from them,
 // from the clipboard's or a drag's formats and from a dropped file; anything else reads as no
 // formula, and nothing malformed is trusted.
-#include "preview/picturesource.h"
+#include "export/picturesource.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -1,7 +1,7 @@
 // Picture Settings: the style pictures are drawn in, as kept in the settings, as applied to
 // the SVG, and as the dialog edits it.
-#include "preview/imageexport.h"
-#include "preview/picturesettingsdialog.h"
+#include "export/imageexport.h"
+#include "export/picturesettingsdialog.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>

@@ -2,7 +2,7 @@
 // and ready-made formula, Qt's drawing of the flattened SVG against librsvg's drawing of the
 // original, the widget's pixels, the error path, a missing Node.js and a killed helper, and the
 // Show/Hide command in the main window.
-#include "app/statuslabel.h"
+#include "layout/statuslabel.h"
 #include "menus/formulas.h"
 #include "palette/palettetable.h"
 #include "palette/windowlayout.h"

@@ -1,7 +1,7 @@
 // The real main window after a session that did not end normally: the formula it left is
 // offered beside the window, Restore puts it back as one history entry that Undo takes back,
 // Discard leaves the field empty; after a normal quit nothing is offered.
-#include "app/statuslabel.h"
+#include "layout/statuslabel.h"
 #include "library/draftkeeper.h"
 #include "windowfixture.h"
 

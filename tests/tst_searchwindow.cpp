@@ -1,7 +1,7 @@
 // Ctrl+K in the real main window: the symbol search window, what Enter, a double-click and
 // Escape do to the expression, its history, the clipboard and the focus, and what a screen
 // reader hears.
-#include "app/statuslabel.h"
+#include "layout/statuslabel.h"
 #include "search/searchwindow.h"
 #include "windowfixture.h"
 

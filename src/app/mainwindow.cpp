@@ -6,7 +6,7 @@
 #include "app/fieldfocus.h"
 #include "app/placeholdercommands.h"
 #include "app/recoveryoffer.h"
-#include "app/statuslabel.h"
+#include "layout/statuslabel.h"
 #include "editor/expressionfield.h"
 #include "editor/slotwidgets.h"
 #include "editor/spoken.h"
@@ -26,7 +26,7 @@
 #include "menus/urlopener.h"
 #include "palette/palettepanel.h"
 #include "palette/windowlayout.h"
-#include "preview/formulaexport.h"
+#include "export/formulaexport.h"
 #include "preview/previewpanel.h"
 #include "search/symbolfinder.h"
 

@@ -6,7 +6,7 @@
 #include "editor/pastedcontent.h"
 #include "editor/slotlayer.h"
 #include "editor/spellchecker.h"
-#include "preview/picturesource.h"
+#include "export/picturesource.h"
 
 #include <QClipboard>
 #include <QContextMenuEvent>

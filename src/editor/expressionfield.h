@@ -5,7 +5,7 @@
 // QTextCursor's, so a selection taken from the field splits expression() exactly.
 // setExpression() replaces the whole text as one edit of the field's own undo stack.
 // Pasted or dropped content arrives as its visible text only: the plain text it offers, exactly;
-// the LaTeX a picture of a formula carries (see preview/picturesource.h) when it offers no
+// the LaTeX a picture of a formula carries (see export/picturesource.h) when it offers no
 // plain text, and a message when the picture carries none; markup only when it offers neither, and
 // then only its characters (no embedded images, tables or other objects that would take up
 // positions without being text, and nothing ever loaded from a file or the network on the content's

@@ -1,6 +1,6 @@
 #include "library/draftkeeper.h"
 
-#include "preview/filewriter.h"
+#include "platform/filewriter.h"
 
 #include <QDir>
 #include <QFile>

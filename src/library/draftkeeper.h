@@ -2,7 +2,7 @@
 // ends without quitting (a crash, a kill, a power cut) leaves it for the next one to offer.
 //
 // Each change restarts a short delay; when the text has rested that long it is written off the
-// GUI thread, whole and atomically (preview/filewriter.h), to draft.tex in the application's
+// GUI thread, whole and atomically (platform/filewriter.h), to draft.tex in the application's
 // data folder. Text that keeps changing with no rest is written all the same once it has waited
 // a longer while, so steady typing is never long unsaved. A blank text removes the draft. A normal
 // end of the session, finish() or the keeper's destruction, waits for the write under way and

@@ -1,6 +1,6 @@
 #include "library/formulalibrary.h"
 
-#include "app/usersettings.h"
+#include "platform/usersettings.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -17,7 +17,7 @@
 // words of `Opened::problem`.
 #pragma once
 
-#include "library/departure.h"
+#include "export/departure.h"
 
 #include <QByteArray>
 #include <QList>

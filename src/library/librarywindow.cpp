@@ -1,6 +1,6 @@
 #include "library/librarywindow.h"
 
-#include "app/statuslabel.h"
+#include "layout/statuslabel.h"
 #include "editor/spoken.h"
 #include "library/formulalibrary.h"
 #include "library/librarymodel.h"

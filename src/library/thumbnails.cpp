@@ -1,8 +1,8 @@
 #include "library/thumbnails.h"
 
 #include "library/formulalibrary.h"
-#include "preview/background.h"
-#include "preview/formulaexport.h"
+#include "platform/background.h"
+#include "export/formulaexport.h"
 #include "preview/previewclient.h"
 #include "preview/previewprotocol.h"
 

@@ -1,6 +1,6 @@
 #include "preview/previewpanel.h"
 
-#include "app/usersettings.h"
+#include "platform/usersettings.h"
 #include "editor/expression.h"
 #include "editor/expressionfield.h"
 #include "editor/spoken.h"

@@ -1,6 +1,6 @@
 #include "search/searchwindow.h"
 
-#include "app/statuslabel.h"
+#include "layout/statuslabel.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "preview/imageexport.h"
+#include "export/imageexport.h"
 
 #include <QRegularExpression>
 #include <QSettings>

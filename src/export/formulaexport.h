@@ -14,8 +14,8 @@
 #pragma once
 
 #include "editor/spoken.h"
-#include "library/departure.h"
-#include "preview/imageexport.h"
+#include "export/departure.h"
+#include "export/imageexport.h"
 #include "preview/previewpanel.h"
 
 #include <QImage>

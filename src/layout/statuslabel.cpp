@@ -1,4 +1,4 @@
-#include "app/statuslabel.h"
+#include "layout/statuslabel.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

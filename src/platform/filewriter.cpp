@@ -1,4 +1,4 @@
-#include "preview/filewriter.h"
+#include "platform/filewriter.h"
 
 #include <QDir>
 #include <QFile>

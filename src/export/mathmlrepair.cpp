@@ -1,4 +1,4 @@
-#include "preview/mathmlrepair.h"
+#include "export/mathmlrepair.h"
 
 #include <QXmlStreamReader>
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "preview/picturesettingsdialog.h"
+#include "export/picturesettingsdialog.h"
 
 #include <QColorDialog>
 #include <QComboBox>

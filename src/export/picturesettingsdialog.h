@@ -3,7 +3,7 @@
 // ink. The dialog only edits a PictureStyle; the export keeps and remembers it.
 #pragma once
 
-#include "preview/imageexport.h"
+#include "export/imageexport.h"
 
 #include <QDialog>
 

@@ -1,4 +1,4 @@
-#include "preview/picturesource.h"
+#include "export/picturesource.h"
 
 #include <QFile>
 #include <QMimeData>

@@ -1,4 +1,4 @@
-#include "app/usersettings.h"
+#include "platform/usersettings.h"
 
 #include <QFileInfo>
 #include <QStandardPaths>
