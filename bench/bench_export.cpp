@@ -6,8 +6,8 @@
 //
 // Usage: bench_export [RUNS]   (default 20 warm copies of each kind)
 #include "app/mainwindow.h"
-#include "menus/mainmenubar.h"
 #include "export/formulaexport.h"
+#include "menus/mainmenubar.h"
 #include "preview/previewclient.h"
 #include "preview/previewpanel.h"
 #include "preview/previewwidget.h"

@@ -7,9 +7,9 @@
 // Usage: bench_faults [PART]   (only the formulas whose name contains PART)
 #include "app/mainwindow.h"
 #include "editor/expressionfield.h"
+#include "export/formulaexport.h"
 #include "latenessprobe.h"
 #include "menus/mainmenubar.h"
-#include "export/formulaexport.h"
 #include "preview/previewclient.h"
 #include "preview/previewpanel.h"
 #include "preview/previewprotocol.h"
@@ -122,7 +122,7 @@ int main(int argc, char** argv) {
     editor::ExpressionField* field = window.Outputfield();
     field->setFocus();
     preview::PreviewClient* client = window.preview()->client();
-    preview::FormulaExport* exporter = window.formulaExport();
+    exporting::FormulaExport* exporter = window.formulaExport();
 
     // Every request ends in an answer, a TeX error or a state line.
     int answers = 0;

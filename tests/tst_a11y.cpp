@@ -1,8 +1,8 @@
 // Keyboard and screen-reader use of the main window: where the focus starts and how it comes
 // back to the field, the focus ring on the strip, the names and announcements a screen reader
 // gets, and the confirmation label showing its whole text.
-#include "layout/statuslabel.h"
 #include "editor/spoken.h"
+#include "layout/statuslabel.h"
 #include "menus/formulas.h"
 #include "palette/windowlayout.h"
 #include "wcagcontrast.h"
@@ -213,7 +213,7 @@ void TestA11y::commandsAreAnnounced() {
 // words twice included, and it hides itself again.
 void TestA11y::everyAnnouncementAppears() {
     auto window = openWindow();
-    StatusLabel* notice = window->Announcer();
+    layout::StatusLabel* notice = window->Announcer();
     ShowCounter counter(notice);
     window->Button32()->click();
     QVERIFY(notice->isVisible());
@@ -221,7 +221,7 @@ void TestA11y::everyAnnouncementAppears() {
     window->Button32()->click();
     QCOMPARE(counter.shown, 2);
     QCOMPARE(announced(*window), QStringLiteral("LaTeX copied"));
-    QTRY_VERIFY_WITH_TIMEOUT(!notice->isVisible(), StatusLabel::kShownMilliseconds + 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(!notice->isVisible(), layout::StatusLabel::kShownMilliseconds + 2000);
     QCOMPARE(notice->size(), QSize(0, 0));
 }
 

@@ -2,8 +2,8 @@
 // the field and from a palette button, what they announce and leave alone, their context menu
 // entries, and clicks on a drawn blank.
 #include "app/placeholdercommands.h"
-#include "layout/statuslabel.h"
 #include "editor/slotdrawing.h"
+#include "layout/statuslabel.h"
 #include "windowfixture.h"
 
 #include <QAction>

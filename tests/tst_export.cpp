@@ -1,17 +1,17 @@
 // Copy as MathML, Copy as Image and the refusals against the real MathJax helper: golden
 // exported MathML for every palette snippet (slots filled) and ready-made formula, the
 // clipboard's types, the PNG's size and ink, the SVG against librsvg and the preview.
-#include "layout/statuslabel.h"
 #include "editor/expressionfield.h"
-#include "filesizelimit.h"
-#include "library/formulalibrary.h"
-#include "menus/formulas.h"
-#include "palette/palettetable.h"
-#include "palette/windowlayout.h"
 #include "export/formulaexport.h"
 #include "export/imageexport.h"
 #include "export/mathmlrepair.h"
 #include "export/picturesource.h"
+#include "filesizelimit.h"
+#include "layout/statuslabel.h"
+#include "library/formulalibrary.h"
+#include "menus/formulas.h"
+#include "palette/palettetable.h"
+#include "palette/windowlayout.h"
 #include "preview/previewclient.h"
 #include "preview/previewlayout.h"
 #include "preview/previewwidget.h"
@@ -39,6 +39,7 @@
 #include <sys/resource.h>
 
 using namespace formulox;
+using namespace formulox::exporting;
 using namespace formulox::preview;
 
 namespace {

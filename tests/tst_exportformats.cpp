@@ -1,14 +1,15 @@
 // The export formats without a helper: the repairs of MathJax's MathML, the standalone SVG,
 // the PNG's size and the file name's format.
-#include "mathml3check.h"
 #include "export/imageexport.h"
 #include "export/mathmlrepair.h"
+#include "mathml3check.h"
 #include "preview/svgrepair.h"
 
 #include <QRegularExpression>
 #include <QTest>
 #include <limits>
 
+using namespace formulox::exporting;
 using namespace formulox::preview;
 
 class TestExportFormats : public QObject {

@@ -9,7 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-using formulox::preview::writeFileSafely;
+using formulox::platform::writeFileSafely;
 
 namespace {
 

@@ -7,9 +7,9 @@
 //     drawing (a PDF) shows no error mark ¿, and LibreOffice's own MathML of what it drew has
 //     every character of the export. Their exports are also checked as MathML 3 presentation
 //     markup (mathml3check.h).
+#include "export/mathmlrepair.h"
 #include "mathml3check.h"
 #include "preview/helperlocation.h"
-#include "export/mathmlrepair.h"
 #include "preview/previewclient.h"
 #include "previewtesting.h"
 
@@ -26,6 +26,7 @@
 #include <QUrl>
 #include <QXmlStreamReader>
 
+using namespace formulox::exporting;
 using namespace formulox::preview;
 
 namespace {

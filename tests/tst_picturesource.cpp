@@ -10,7 +10,7 @@
 #include <QTest>
 #include <QUrl>
 
-using namespace formulox::preview;
+using namespace formulox::exporting;
 
 namespace {
 

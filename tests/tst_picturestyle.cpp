@@ -10,7 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-using namespace formulox::preview;
+using namespace formulox::exporting;
 
 Q_DECLARE_METATYPE(PictureStyle)
 

@@ -27,6 +27,7 @@
 #include <sys/stat.h>
 
 using namespace formulox;
+using namespace formulox::exporting;
 using namespace formulox::preview;
 
 namespace {

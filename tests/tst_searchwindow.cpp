@@ -42,8 +42,8 @@ std::unique_ptr<MainWindow> windowWithText() {
     return window;
 }
 
-QString announced(const StatusLabel* status) {
-    return QAccessible::queryAccessibleInterface(const_cast<StatusLabel*>(status))
+QString announced(const layout::StatusLabel* status) {
+    return QAccessible::queryAccessibleInterface(const_cast<layout::StatusLabel*>(status))
         ->text(QAccessible::Name);
 }
 

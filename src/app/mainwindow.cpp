@@ -6,15 +6,16 @@
 #include "app/fieldfocus.h"
 #include "app/placeholdercommands.h"
 #include "app/recoveryoffer.h"
-#include "layout/statuslabel.h"
 #include "editor/expressionfield.h"
 #include "editor/slotwidgets.h"
 #include "editor/spoken.h"
+#include "export/formulaexport.h"
 #include "layout/anchors.h"
 #include "layout/controlstyle.h"
 #include "layout/focusring.h"
 #include "layout/noticebox.h"
 #include "layout/scrolledcontent.h"
+#include "layout/statuslabel.h"
 #include "library/draftkeeper.h"
 #include "library/formulalibrary.h"
 #include "library/librarywindow.h"
@@ -26,7 +27,6 @@
 #include "menus/urlopener.h"
 #include "palette/palettepanel.h"
 #include "palette/windowlayout.h"
-#include "export/formulaexport.h"
 #include "preview/previewpanel.h"
 #include "search/symbolfinder.h"
 
@@ -158,14 +158,15 @@ void MainWindow::CreateControls() {
     // The live preview lives in the gap between the keypad and the tab panel.
     preview_ = new preview::PreviewPanel(content, outputfield_);
     // MathML and pictures of the formula, under the same rules as the plain copy.
-    export_ = new preview::FormulaExport(outputfield_, preview_,
-                                         [this](const QString& text) { return CopyAllowed(text); });
-    connect(export_, &preview::FormulaExport::copied, this, &MainWindow::ShowCopied);
+    export_ = new exporting::FormulaExport(
+        outputfield_, preview_, [this](const QString& text) { return CopyAllowed(text); });
+    connect(export_, &exporting::FormulaExport::copied, this, &MainWindow::ShowCopied);
 
-    announcer_ = new StatusLabel(content, StatusLabel::Kind::Notice);
+    announcer_ = new layout::StatusLabel(content, layout::StatusLabel::Kind::Notice);
     announcer_->setObjectName(QStringLiteral("Announcer"));
     announcer_->setGeometry(0, 0, 0, 0);
-    connect(preview_, &preview::PreviewPanel::errorAppeared, announcer_, &StatusLabel::announce);
+    connect(preview_, &preview::PreviewPanel::errorAppeared, announcer_,
+            &layout::StatusLabel::announce);
     connect(preview_, &preview::PreviewPanel::shownChanged, this,
             [this](bool shown) { announcer_->announce(editor::announce::previewShown(shown)); });
     connect(preview_, &preview::PreviewPanel::zoomChanged, this,
@@ -226,7 +227,7 @@ void MainWindow::CreateField(QWidget* content) {
 void MainWindow::KeepFormulas() {
     // Opened when first needed: a formula kept, or the window shown.
     library_ = new library::FormulaLibrary(library::FormulaLibrary::defaultPath(), this);
-    connect(export_, &preview::FormulaExport::handedOver, library_,
+    connect(export_, &exporting::FormulaExport::handedOver, library_,
             &library::FormulaLibrary::record);
     connect(library_, &library::FormulaLibrary::problem, this, [this](const QString& words) {
         TellProblem(tr("Formula Library"), words, QStringLiteral("LibraryProblem"));
@@ -346,7 +347,7 @@ void MainWindow::CreateStrip(QWidget* content) {
                     strip->update();
             });
 
-    copiedLabel_ = new StatusLabel(rectangle1_);
+    copiedLabel_ = new layout::StatusLabel(rectangle1_);
     copiedLabel_->setText(kCopiedText.toString());
     copiedLabel_->setSpoken(kCopiedSpoken.toString());
     copiedLabel_->setObjectName(layout::objectNameOf(kCopiedLabel.name));

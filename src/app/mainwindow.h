@@ -29,7 +29,7 @@
 //   - search::SymbolFinder finds a palette button or a formula by name (Ctrl+K) and reports
 //     it; the window presses the button or runs the menu item's command;
 //   - library::FormulaLibrary keeps every formula that leaves Formulox (the copy here, the
-//     exports of preview::FormulaExport); library::LibraryWindow (Ctrl+Shift+L, and the field's
+//     exports of exporting::FormulaExport); library::LibraryWindow (Ctrl+Shift+L, and the field's
 //     context menu) finds one again and hands it back;
 //   - library::DraftKeeper keeps the expression on the disk while the user works, and
 //     RecoveryOffer offers what a session that did not end normally left;
@@ -59,7 +59,8 @@ class MainMenuBar;
 }
 namespace layout {
 class Anchors;
-}
+class StatusLabel;
+} // namespace layout
 namespace library {
 class DraftKeeper;
 class FormulaLibrary;
@@ -69,13 +70,14 @@ namespace palette {
 class PalettePanel;
 }
 namespace preview {
-class FormulaExport;
 class PreviewPanel;
-} // namespace preview
+}
+namespace exporting {
+class FormulaExport;
+}
 
 class CommandCompletion;
 class PlaceholderCommands;
-class StatusLabel;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -85,7 +87,7 @@ public:
 
     editor::ExpressionField* Outputfield() const { return outputfield_; }
     QLabel* CopiedLabel() const;
-    StatusLabel* Announcer() const { return announcer_; }
+    layout::StatusLabel* Announcer() const { return announcer_; }
     QFrame* Rectangle1() const { return rectangle1_; }
     QTabWidget* TabPanel1() const;
     QPushButton* clearButton() const { return clearButton_; }
@@ -93,7 +95,7 @@ public:
     QPushButton* ReDoButton() const { return reDoButton_; }
     QPushButton* Button32() const { return button32_; }
     preview::PreviewPanel* preview() const { return preview_; }
-    preview::FormulaExport* formulaExport() const { return export_; }
+    exporting::FormulaExport* formulaExport() const { return export_; }
     PlaceholderCommands* placeholderCommands() const { return placeholders_; }
     CommandCompletion* commandCompletion() const { return completion_; }
     library::DraftKeeper* draftKeeper() const { return draft_; }
@@ -170,8 +172,8 @@ private:
     menus::CommandRouter menuCommands_;
     editor::ExpressionField* outputfield_ = nullptr;
     QFrame* rectangle1_ = nullptr;
-    StatusLabel* copiedLabel_ = nullptr;
-    StatusLabel* announcer_ = nullptr;
+    layout::StatusLabel* copiedLabel_ = nullptr;
+    layout::StatusLabel* announcer_ = nullptr;
     QPushButton* clearButton_ = nullptr;
     QPushButton* undoButton_ = nullptr;
     QPushButton* reDoButton_ = nullptr;
@@ -179,7 +181,7 @@ private:
     layout::Anchors* anchors_ = nullptr;
     palette::PalettePanel* palette_ = nullptr;
     preview::PreviewPanel* preview_ = nullptr;
-    preview::FormulaExport* export_ = nullptr;
+    exporting::FormulaExport* export_ = nullptr;
     PlaceholderCommands* placeholders_ = nullptr;
     CommandCompletion* completion_ = nullptr;
     library::DraftKeeper* draft_ = nullptr;

@@ -89,7 +89,7 @@ Pasted pastedTextOf(const QMimeData& source, qsizetype room) {
         return fitting(withUnixLineBreaks(QString::fromUtf8(bytes)));
     }
     // A picture of a formula gives back the formula's LaTeX.
-    const preview::PictureSource picture = preview::pictureSource(source);
+    const exporting::PictureSource picture = exporting::pictureSource(source);
     if (picture.latex)
         return fitting(withUnixLineBreaks(*picture.latex));
     const QString noFormula =
@@ -362,7 +362,7 @@ bool ExpressionField::canInsertFromMimeData(const QMimeData* source) const {
     // By its formats alone: this is asked on every move of a drag, and reading a picture there
     // would fetch it from the program dragging it each time. A picture without a formula is
     // refused when it arrives.
-    return source->hasText() || source->hasHtml() || preview::mayHoldPicture(*source);
+    return source->hasText() || source->hasHtml() || exporting::mayHoldPicture(*source);
 }
 
 void ExpressionField::insertFromMimeData(const QMimeData* source) {

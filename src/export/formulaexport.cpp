@@ -1,14 +1,14 @@
 #include "export/formulaexport.h"
 
-#include "platform/usersettings.h"
 #include "editor/expression.h"
 #include "editor/expressionfield.h"
-#include "platform/background.h"
-#include "platform/filewriter.h"
 #include "export/imageexport.h"
 #include "export/mathmlrepair.h"
 #include "export/picturesettingsdialog.h"
 #include "export/picturesource.h"
+#include "platform/background.h"
+#include "platform/filewriter.h"
+#include "platform/usersettings.h"
 #include "preview/previewclient.h"
 #include "preview/previewprotocol.h"
 #include "preview/previewwidget.h"
@@ -31,7 +31,7 @@
 #include <QSvgRenderer>
 #include <memory>
 
-namespace formulox::preview {
+namespace formulox::exporting {
 namespace {
 
 const QString kMathMLType = QStringLiteral("application/mathml+xml");
@@ -66,7 +66,7 @@ struct Drawn {
 Drawn drawFormula(const QString& mathjaxSvg, const QString& latex, ImageFormat format,
                   const PictureStyle& style) {
     // Without a size, other programs draw the SVG a few pixels small, and no PNG can be made.
-    const std::optional<QSizeF> box = viewBoxSize(mathjaxSvg.toUtf8());
+    const std::optional<QSizeF> box = preview::viewBoxSize(mathjaxSvg.toUtf8());
     if (!box) {
         return {{},
                 {},
@@ -74,8 +74,8 @@ Drawn drawFormula(const QString& mathjaxSvg, const QString& latex, ImageFormat f
                                   "picture of it has no size of its own")};
     }
     const QByteArray standalone = standaloneSvg(mathjaxSvg, style);
-    QSvgRenderer renderer(flattenNestedSvg(standalone));
-    const std::optional<QRectF> laidOut = viewBoxRect(standalone);
+    QSvgRenderer renderer(preview::flattenNestedSvg(standalone));
+    const std::optional<QRectF> laidOut = preview::viewBoxRect(standalone);
     if (!renderer.isValid() || !laidOut)
         return {{}, {}, undrawable()};
     // The part `box` of the formula drawn at `size` on `ground`, or why not.
@@ -152,7 +152,7 @@ QMimeData* mimeDataOf(const Picture& picture) {
 void drawInBackground(QObject* context, const QString& mathjaxSvg, const QString& latex,
                       ImageFormat format, const PictureStyle& style,
                       std::function<void(const Picture&)> done) {
-    runInBackground<Picture>(
+    platform::runInBackground<Picture>(
         context,
         [mathjaxSvg, latex, format, style] {
             return drawPicture(mathjaxSvg, latex, format, style);
@@ -162,7 +162,8 @@ void drawInBackground(QObject* context, const QString& mathjaxSvg, const QString
 
 } // namespace
 
-FormulaExport::FormulaExport(editor::ExpressionField* field, PreviewPanel* panel, CopyCheck mayCopy)
+FormulaExport::FormulaExport(editor::ExpressionField* field, preview::PreviewPanel* panel,
+                             CopyCheck mayCopy)
     : QObject(panel), field_(field), view_(panel->view()), client_(panel->client()),
       mayCopy_(std::move(mayCopy)), askSaveName_([](QWidget* parent, const QString& proposed,
                                                     const QString& filters, QString* chosenFilter) {
@@ -178,7 +179,7 @@ FormulaExport::FormulaExport(editor::ExpressionField* field, PreviewPanel* panel
       copyImage_(command(tr("Copy as Image"), QKeySequence(tr("Ctrl+Shift+I")), this)),
       saveImage_(command(tr("Save Image…"), QKeySequence(tr("Ctrl+Shift+S")), this)),
       pictureSettings_(new QAction(tr("Picture Settings…"), this)) {
-    if (const auto stored = userSettings())
+    if (const auto stored = platform::userSettings())
         style_ = pictureStyleFrom(*stored);
     field->window()->addActions({copyMathML_, copyImage_, saveImage_});
     for (QAction* action : {copyMathML_, copyImage_, saveImage_, pictureSettings_})
@@ -202,18 +203,20 @@ FormulaExport::FormulaExport(editor::ExpressionField* field, PreviewPanel* panel
     });
     // Queued: the answers come from inside the client's reading, where no message box or file
     // dialog may open.
-    connect(client_, &PreviewClient::exported, this, &FormulaExport::finish, Qt::QueuedConnection);
-    connect(client_, &PreviewClient::exportFailed, this, &FormulaExport::failed,
+    connect(client_, &preview::PreviewClient::exported, this, &FormulaExport::finish,
             Qt::QueuedConnection);
-    connect(panel->client(), &PreviewClient::rendered, this, [this, panel](const QString& svg) {
-        shownSvg_ = svg;
-        shownText_ = panel->client()->answeredText();
-    });
+    connect(client_, &preview::PreviewClient::exportFailed, this, &FormulaExport::failed,
+            Qt::QueuedConnection);
+    connect(panel->client(), &preview::PreviewClient::rendered, this,
+            [this, panel](const QString& svg) {
+                shownSvg_ = svg;
+                shownText_ = panel->client()->answeredText();
+            });
 }
 
 void FormulaExport::setPictureStyle(const PictureStyle& style) {
     style_ = style.bounded();
-    if (const auto stored = userSettings())
+    if (const auto stored = platform::userSettings())
         storePictureStyle(*stored, style_);
     // A picture drawn for a drag in the old style is drawn again.
     dragSvg_.clear();
@@ -243,11 +246,11 @@ void FormulaExport::begin(Target target) {
                                  tr("The expression is empty: there is no formula to copy"));
         return;
     }
-    if (text.size() > kMaxPreviewLength) {
+    if (text.size() > preview::kMaxPreviewLength) {
         QMessageBox::information(
             field_->window(), QString(),
             tr("The expression is longer than %1 characters: it is not typeset")
-                .arg(QLocale().toString(kMaxPreviewLength)));
+                .arg(QLocale().toString(preview::kMaxPreviewLength)));
         return;
     }
     queued_ = Job{target, text};
@@ -288,7 +291,7 @@ void FormulaExport::finish(const QString& text, const QString& svg, const QStrin
         data->setText(exported);
         data->setData(kMathMLType, exported.toUtf8());
         QGuiApplication::clipboard()->setMimeData(data);
-        emit handedOver(job.text, library::Departure::MathML);
+        emit handedOver(job.text, Departure::MathML);
         confirm(job.text, editor::announce::CopiedAs::MathML);
         break;
     }
@@ -299,7 +302,7 @@ void FormulaExport::finish(const QString& text, const QString& svg, const QStrin
                 return;
             }
             QGuiApplication::clipboard()->setMimeData(mimeDataOf(picture));
-            emit handedOver(text, library::Departure::Image);
+            emit handedOver(text, Departure::Image);
             confirm(text, editor::announce::CopiedAs::Image);
         });
         break;
@@ -352,13 +355,13 @@ void FormulaExport::save(const QString& svg, const QString& latex) {
             QMessageBox::warning(field_->window(), QString(), picture.problem);
             return;
         }
-        const QString problem = writeFileSafely(name, data);
+        const QString problem = platform::writeFileSafely(name, data);
         if (!problem.isEmpty()) {
             QMessageBox::warning(field_->window(), QString(),
                                  tr("The image could not be saved as %1: %2").arg(name, problem));
             return;
         }
-        emit handedOver(latex, library::Departure::File);
+        emit handedOver(latex, Departure::File);
     });
 }
 
@@ -397,7 +400,7 @@ bool FormulaExport::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool FormulaExport::mayDrag() const {
-    const PreviewWidget* view = view_;
+    const preview::PreviewWidget* view = view_;
     // Only a formula that is shown as it is: no slots, no error, no note in its place.
     return !shownSvg_.isEmpty() && view->hasFormula() && view->texError().isEmpty() &&
            view->note().isEmpty() && !editor::containsPlaceholder(field_->expression());
@@ -425,8 +428,8 @@ void FormulaExport::startDrag() {
     dragWanted_ = false;
     if (dragPicture_->png.isEmpty())
         return;
-    emit handedOver(shownText_, library::Departure::Drag);
+    emit handedOver(shownText_, Departure::Drag);
     startDrag_(view_, mimeDataOf(*dragPicture_));
 }
 
-} // namespace formulox::preview
+} // namespace formulox::exporting

@@ -33,8 +33,11 @@ namespace editor {
 class ExpressionField;
 }
 namespace preview {
-
 class PreviewClient;
+class PreviewPanel;
+class PreviewWidget;
+} // namespace preview
+namespace exporting {
 
 class FormulaExport : public QObject {
     Q_OBJECT
@@ -48,7 +51,7 @@ public:
 
     // Offers the commands in `field`'s and `panel`'s context menus and as shortcuts of the
     // field's window; typesets with `panel`'s helper.
-    FormulaExport(editor::ExpressionField* field, PreviewPanel* panel, CopyCheck mayCopy);
+    FormulaExport(editor::ExpressionField* field, preview::PreviewPanel* panel, CopyCheck mayCopy);
 
     QAction* copyMathMLAction() const { return copyMathML_; }
     QAction* copyImageAction() const { return copyImage_; }
@@ -57,7 +60,7 @@ public:
     // How pictures are drawn; a new style is remembered in the user's settings.
     PictureStyle pictureStyle() const { return style_; }
     void setPictureStyle(const PictureStyle& style);
-    PreviewClient* client() const { return client_; }
+    preview::PreviewClient* client() const { return client_; }
     // Starts a drag from `source` carrying `data`, which it takes.
     using DragStart = std::function<void(QWidget* source, QMimeData* data)>;
     // Replaces the file dialog of Save Image.
@@ -82,7 +85,7 @@ signals:
     // A copy went onto the clipboard, as `what`, while the field still holds the text copied.
     void copied(editor::announce::CopiedAs what);
     // The formula `latex` left Formulox as `how`: copied, saved as a file or dragged out.
-    void handedOver(const QString& latex, library::Departure how);
+    void handedOver(const QString& latex, Departure how);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -112,8 +115,8 @@ private:
     editor::ExpressionField* field_;
     // The panel's formula view, whose events this filters. Kept rather than asked of the panel,
     // which is no longer a PreviewPanel while it destroys its children, this object among them.
-    PreviewWidget* view_;
-    PreviewClient* client_; // the panel's
+    preview::PreviewWidget* view_;
+    preview::PreviewClient* client_; // the panel's
     CopyCheck mayCopy_;
     SaveNameQuery askSaveName_;
     DragStart startDrag_;
@@ -137,5 +140,5 @@ private:
     bool dragWanted_ = false;
 };
 
-} // namespace preview
+} // namespace exporting
 } // namespace formulox

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace formulox::preview {
+namespace formulox::exporting {
 
 namespace {
 
@@ -179,4 +179,4 @@ ImageFormat imageFormatOf(QStringView fileName) {
     return ImageFormat::Unknown;
 }
 
-} // namespace formulox::preview
+} // namespace formulox::exporting

@@ -15,7 +15,7 @@
 
 class QSettings;
 
-namespace formulox::preview {
+namespace formulox::exporting {
 
 // A picture's own scale, apart from the preview's: 24 pixels an em at 1×, and a PNG is drawn at
 // twice that, so it stays crisp on a slide.
@@ -105,4 +105,4 @@ struct Picture {
 // What a file name asks for, by its extension (any letter case).
 ImageFormat imageFormatOf(QStringView fileName);
 
-} // namespace formulox::preview
+} // namespace formulox::exporting

@@ -5,7 +5,7 @@
 #include <iterator>
 #include <vector>
 
-namespace formulox::preview {
+namespace formulox::exporting {
 namespace {
 
 struct Element {
@@ -394,4 +394,4 @@ QString exportMathML(QStringView mathjax) {
     return out;
 }
 
-} // namespace formulox::preview
+} // namespace formulox::exporting

@@ -43,11 +43,11 @@
 #include <QString>
 #include <QStringView>
 
-namespace formulox::preview {
+namespace formulox::exporting {
 
 // The exported MathML for `mathjax`, the MathML MathJax wrote for a formula: indented like
 // MathJax's, every character beyond ASCII written as a character reference. Text that is no
 // MathML comes back unchanged.
 QString exportMathML(QStringView mathjax);
 
-} // namespace formulox::preview
+} // namespace formulox::exporting

@@ -7,7 +7,7 @@
 #include <QFormLayout>
 #include <QSpinBox>
 
-namespace formulox::preview {
+namespace formulox::exporting {
 namespace {
 
 // The rows of the ink's list: its two colours, then the one the user picks.
@@ -84,4 +84,4 @@ PictureStyle PictureSettingsDialog::style() const {
     return style.bounded();
 }
 
-} // namespace formulox::preview
+} // namespace formulox::exporting

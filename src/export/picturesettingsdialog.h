@@ -11,7 +11,7 @@ class QComboBox;
 class QDoubleSpinBox;
 class QSpinBox;
 
-namespace formulox::preview {
+namespace formulox::exporting {
 
 class PictureSettingsDialog : public QDialog {
     Q_OBJECT
@@ -38,4 +38,4 @@ private:
     QColor chosenInk_; // the ink shown before the other colour was asked for
 };
 
-} // namespace formulox::preview
+} // namespace formulox::exporting

@@ -6,7 +6,7 @@
 #include <QXmlStreamReader>
 #include <array>
 
-namespace formulox::preview {
+namespace formulox::exporting {
 namespace {
 
 constexpr QByteArrayView kPngSignature("\x89PNG\r\n\x1a\n", 8);
@@ -199,4 +199,4 @@ PictureSource pictureSource(const QMimeData& data) {
     return found;
 }
 
-} // namespace formulox::preview
+} // namespace formulox::exporting

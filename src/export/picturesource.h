@@ -16,7 +16,7 @@
 
 class QMimeData;
 
-namespace formulox::preview {
+namespace formulox::exporting {
 
 // The clipboard and drag formats of a picture.
 inline constexpr QStringView kPngType = u"image/png";
@@ -43,4 +43,4 @@ PictureSource pictureSource(const QMimeData& data);
 // alone, without reading it.
 bool mayHoldPicture(const QMimeData& data);
 
-} // namespace formulox::preview
+} // namespace formulox::exporting

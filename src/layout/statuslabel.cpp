@@ -3,7 +3,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 
-namespace formulox {
+namespace formulox::layout {
 namespace {
 
 QAccessible::Role roleOf(StatusLabel::Kind kind) {
@@ -55,4 +55,4 @@ void StatusLabel::announce(const QString& words) {
     hideTimer_.start();
 }
 
-} // namespace formulox
+} // namespace formulox::layout

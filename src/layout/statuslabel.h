@@ -13,7 +13,7 @@
 #include <QLabel>
 #include <QTimer>
 
-namespace formulox {
+namespace formulox::layout {
 
 class StatusLabel : public QLabel {
     Q_OBJECT
@@ -42,4 +42,4 @@ private:
     QTimer hideTimer_;
 };
 
-} // namespace formulox
+} // namespace formulox::layout

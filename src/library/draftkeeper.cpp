@@ -73,7 +73,7 @@ void DraftKeeper::write() {
             return;
         }
         QDir().mkpath(QFileInfo(path).absolutePath());
-        const QString problem = preview::writeFileSafely(path, text.toUtf8());
+        const QString problem = platform::writeFileSafely(path, text.toUtf8());
         if (!problem.isEmpty() && !told_.exchange(true))
             emit writeFailed(problem);
     });
@@ -88,7 +88,7 @@ void DraftKeeper::finish(const std::optional<QString>& keep) {
     writer_.waitForDone();
     if (lock_ >= 0) {
         if (keep && !keep->trimmed().isEmpty())
-            preview::writeFileSafely(path_, keep->toUtf8());
+            platform::writeFileSafely(path_, keep->toUtf8());
         else
             QFile::remove(path_);
         ::close(lock_); // and so unlocked

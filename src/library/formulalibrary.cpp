@@ -54,22 +54,22 @@ QString FormulaLibrary::defaultPath() {
 }
 
 bool FormulaLibrary::keeping() {
-    const auto settings = userSettings();
+    const auto settings = platform::userSettings();
     return !settings || settings->value(kKeepKey, true).toBool();
 }
 
 void FormulaLibrary::setKeeping(bool keep) {
-    if (const auto settings = userSettings())
+    if (const auto settings = platform::userSettings())
         settings->setValue(kKeepKey, keep);
 }
 
 bool FormulaLibrary::starredFirst() {
-    const auto settings = userSettings();
+    const auto settings = platform::userSettings();
     return settings && settings->value(kStarredFirstKey, false).toBool();
 }
 
 void FormulaLibrary::setStarredFirst(bool first) {
-    if (const auto settings = userSettings())
+    if (const auto settings = platform::userSettings())
         settings->setValue(kStarredFirstKey, first);
 }
 

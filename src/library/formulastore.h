@@ -29,6 +29,13 @@
 
 namespace formulox::library {
 
+using exporting::Departure;
+
+// How a formula left, by its name in the library's database, and back; nullopt for a name no
+// Formulox wrote.
+QStringView departureName(Departure how);
+std::optional<Departure> departureNamed(QStringView name);
+
 struct Entry {
     qint64 id = 0;
     QString latex;

@@ -1,7 +1,7 @@
 #include "library/librarywindow.h"
 
-#include "layout/statuslabel.h"
 #include "editor/spoken.h"
+#include "layout/statuslabel.h"
 #include "library/formulalibrary.h"
 #include "library/librarymodel.h"
 #include "library/thumbnails.h"
@@ -62,7 +62,7 @@ LibraryWindow::LibraryWindow(FormulaLibrary* library, preview::PreviewClient* cl
       search_(new QLineEdit), starredOnly_(new QCheckBox(tr("&Starred only"))),
       starredFirst_(new QCheckBox(tr("Starred &first"))),
       keep_(new QCheckBox(tr("&Keep formulas I copy"))), list_(new QListView),
-      announcer_(new StatusLabel(this, StatusLabel::Kind::Notice)),
+      announcer_(new layout::StatusLabel(this, layout::StatusLabel::Kind::Notice)),
       thumbnails_(new Thumbnails(library, client, this)) {
     setObjectName(QStringLiteral("LibraryWindow"));
     setWindowTitle(tr("Formula Library"));

@@ -21,7 +21,9 @@ class QListView;
 class QPushButton;
 
 namespace formulox {
+namespace layout {
 class StatusLabel;
+}
 namespace preview {
 class PreviewClient;
 }
@@ -43,7 +45,7 @@ public:
     QCheckBox* keepFormulas() const { return keep_; }
     QListView* list() const { return list_; }
     LibraryModel* model() const { return model_; }
-    StatusLabel* announcer() const { return announcer_; }
+    layout::StatusLabel* announcer() const { return announcer_; }
     Thumbnails* thumbnails() const { return thumbnails_; }
     // Reads the library again, keeping the current formula current where it is still shown.
     void refresh();
@@ -84,7 +86,7 @@ private:
     QCheckBox* keep_;
     QListView* list_;
     QPushButton* undoButton_ = nullptr;
-    StatusLabel* announcer_;
+    layout::StatusLabel* announcer_;
     Thumbnails* thumbnails_;
     std::optional<Entry> deleted_;
     quint64 searching_ = 0; // the ticket of the search whose rows are awaited, or 0

@@ -1,8 +1,8 @@
 #include "library/thumbnails.h"
 
+#include "export/formulaexport.h"
 #include "library/formulalibrary.h"
 #include "platform/background.h"
-#include "export/formulaexport.h"
 #include "preview/previewclient.h"
 #include "preview/previewprotocol.h"
 
@@ -19,7 +19,7 @@ struct SmallPicture {
 };
 
 SmallPicture smallPicture(const QString& svg, const QString& latex) {
-    QImage image = preview::FormulaExport::image(svg, latex);
+    QImage image = exporting::FormulaExport::image(svg, latex);
     if (image.isNull())
         return {};
     if (image.height() > Thumbnails::kMaxHeight || image.width() > Thumbnails::kMaxWidth)
@@ -98,7 +98,7 @@ void Thumbnails::typeset(const QString& svg) {
         return;
     drawing_ = true;
     const QString latex = current_;
-    preview::runInBackground<SmallPicture>(
+    platform::runInBackground<SmallPicture>(
         this, [svg, latex] { return smallPicture(svg, latex); },
         [this, latex](const SmallPicture& picture) {
             drawing_ = false;

@@ -8,7 +8,7 @@
 #include <memory>
 #include <utility>
 
-namespace formulox::preview {
+namespace formulox::platform {
 
 // Runs `work` (returning a Result) on a thread of the global pool; `done` gets its result on
 // `context`'s thread, unless `context` is gone by then.
@@ -29,4 +29,4 @@ void runInBackground(QObject* context, Work work, Done done) {
     });
 }
 
-} // namespace formulox::preview
+} // namespace formulox::platform

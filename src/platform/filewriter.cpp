@@ -10,7 +10,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace formulox::preview {
+namespace formulox::platform {
 namespace {
 
 QString systemError(int error) {
@@ -70,4 +70,4 @@ QString writeFileSafely(const QString& path, const QByteArray& data) {
     return {};
 }
 
-} // namespace formulox::preview
+} // namespace formulox::platform

@@ -7,9 +7,9 @@
 #include <QByteArray>
 #include <QString>
 
-namespace formulox::preview {
+namespace formulox::platform {
 
 // Writes `data` to `path`; returns why it could not, in words (empty when it could).
 QString writeFileSafely(const QString& path, const QByteArray& data);
 
-} // namespace formulox::preview
+} // namespace formulox::platform

@@ -3,7 +3,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-namespace formulox {
+namespace formulox::platform {
 
 std::unique_ptr<QSettings> userSettings() {
     const QString path = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
@@ -14,4 +14,4 @@ std::unique_ptr<QSettings> userSettings() {
     return std::make_unique<QSettings>(path, QSettings::IniFormat);
 }
 
-} // namespace formulox
+} // namespace formulox::platform

@@ -1,10 +1,10 @@
 #include "preview/previewpanel.h"
 
-#include "platform/usersettings.h"
 #include "editor/expression.h"
 #include "editor/expressionfield.h"
 #include "editor/spoken.h"
 #include "layout/windowfit.h"
+#include "platform/usersettings.h"
 #include "preview/errorplace.h"
 #include "preview/previewclient.h"
 #include "preview/previewlayout.h"
@@ -29,12 +29,12 @@ const QString kZoomKey = QStringLiteral("preview/zoom");
 constexpr int kZoomRestMs = 500;
 
 bool shownAtStart() {
-    const auto stored = userSettings();
+    const auto stored = platform::userSettings();
     return stored && stored->value(kShownKey, false).toBool();
 }
 
 double zoomAtStart() {
-    const auto stored = userSettings();
+    const auto stored = platform::userSettings();
     return boundedZoom(stored ? stored->value(kZoomKey, 1.0).toDouble() : 1.0);
 }
 
@@ -172,7 +172,7 @@ void PreviewPanel::setZoom(double zoom) {
 
 void PreviewPanel::keepZoom() {
     zoomRest_.stop();
-    if (const auto stored = userSettings())
+    if (const auto stored = platform::userSettings())
         stored->setValue(kZoomKey, view_->zoom());
 }
 
@@ -184,7 +184,7 @@ void PreviewPanel::setShown(bool shown) {
     if (shown == shown_)
         return;
     shown_ = shown;
-    if (const auto stored = userSettings())
+    if (const auto stored = platform::userSettings())
         stored->setValue(kShownKey, shown_);
     refreshTexts();
     QWidget* window = content_->window();

@@ -25,7 +25,7 @@ bool isEnter(const QKeyEvent& key) {
 
 SearchWindow::SearchWindow(QWidget* parent)
     : QDialog(parent), box_(new QLineEdit(this)), list_(new QListWidget(this)),
-      status_(new StatusLabel(this, StatusLabel::Kind::Notice)) {
+      status_(new layout::StatusLabel(this, layout::StatusLabel::Kind::Notice)) {
     setObjectName(QStringLiteral("SymbolSearch"));
     setWindowTitle(tr("Find Symbol"));
     auto* label = new QLabel(tr("&Name of a symbol or formula:"), this);

@@ -16,7 +16,7 @@
 class QLineEdit;
 class QListWidget;
 
-namespace formulox {
+namespace formulox::layout {
 class StatusLabel;
 }
 
@@ -29,7 +29,7 @@ public:
 
     QLineEdit* box() const { return box_; }
     QListWidget* list() const { return list_; }
-    StatusLabel* status() const { return status_; }
+    layout::StatusLabel* status() const { return status_; }
 
     // Empties the box and lists every entry, in table order, announcing nothing.
     void restart();
@@ -51,7 +51,7 @@ private:
     const SymbolIndex index_;
     QLineEdit* box_ = nullptr;
     QListWidget* list_ = nullptr;
-    StatusLabel* status_ = nullptr;
+    layout::StatusLabel* status_ = nullptr;
 };
 
 } // namespace formulox::search
