@@ -3,11 +3,13 @@
 // does the focus ring's.
 #include "editor/bracketmarks.h"
 #include "editor/syntaxcolours.h"
+#include "layout/contrast.h"
 #include "themepalettes.h"
 
 #include <QTest>
 
 using namespace formulox::editor;
+using namespace formulox::layout;
 
 namespace {
 

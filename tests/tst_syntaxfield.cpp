@@ -4,6 +4,7 @@
 // history or the clipboard.
 #include "editor/spellchecker.h"
 #include "editor/syntaxcolours.h"
+#include "layout/contrast.h"
 #include "themepalettes.h"
 #include "windowfixture.h"
 
@@ -14,6 +15,7 @@
 
 using namespace formulox;
 using namespace formulox::editor;
+using namespace formulox::layout;
 using formulox::testing::click;
 using formulox::testing::openWindow;
 using formulox::testing::ScopedApplicationPalette;

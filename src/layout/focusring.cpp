@@ -1,6 +1,6 @@
 #include "layout/focusring.h"
 
-#include "editor/syntaxcolours.h"
+#include "layout/contrast.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -14,8 +14,8 @@ namespace {
 
 // The ring of a control whose own background is `inside` in `palette`, in its window.
 QColor ringColour(const QPalette& palette, QPalette::ColorRole inside) {
-    return editor::focusRingColour(palette.color(QPalette::Highlight), palette.color(inside),
-                                   palette.color(QPalette::Window));
+    return focusRingColour(palette.color(QPalette::Highlight), palette.color(inside),
+                           palette.color(QPalette::Window));
 }
 
 bool isFramedScrollArea(const QStyleOption* option, const QWidget* widget) {

@@ -1,6 +1,6 @@
 // The ring that shows which control has the keyboard focus: kFocusRingWidth pixels all round
 // it, in a colour that keeps at least 3:1 against the control and against what surrounds it
-// (editor::focusRingColour), following the palette, light or dark.
+// (focusRingColour in layout/contrast.h), following the palette, light or dark.
 #pragma once
 
 #include <QProxyStyle>

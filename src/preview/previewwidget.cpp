@@ -1,6 +1,6 @@
 #include "preview/previewwidget.h"
 
-#include "editor/syntaxcolours.h"
+#include "layout/contrast.h"
 #include "layout/focusring.h"
 #include "palette/windowlayout.h"
 #include "preview/previewlayout.h"
@@ -299,7 +299,7 @@ void PreviewWidget::paintEvent(QPaintEvent*) {
     }
     if (hasFocus()) {
         layout::paintFocusRing(painter, rect(),
-                               editor::focusRingColour(palette().color(QPalette::Highlight),
+                               layout::focusRingColour(palette().color(QPalette::Highlight),
                                                        QColor::fromRgb(palette::kFieldBackground),
                                                        palette().color(QPalette::Window)));
     }
