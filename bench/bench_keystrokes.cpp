@@ -15,6 +15,7 @@
 #include "editor/placeholders.h"
 #include "menus/formulas.h"
 #include "menus/mainmenubar.h"
+#include "palette/palettetable.h"
 #include "search/symbolindex.h"
 
 #include <QApplication>
@@ -62,9 +63,10 @@ struct Completion {
 
 // The cheapest way to the command `name` through the list, if it is offered at all.
 std::optional<Completion> cheapestCompletion(const QString& name) {
+    static const editor::CommandList commands(palette::paletteSnippets());
     std::optional<Completion> best;
     for (int letters = 1; letters <= name.size(); ++letters) {
-        const QList<editor::CommandCandidate> offered = editor::completionsFor(name.left(letters));
+        const QList<editor::CommandCandidate> offered = commands.completionsFor(name.left(letters));
         for (qsizetype i = 0; i < offered.size(); ++i) {
             if (offered[i].name != name)
                 continue;

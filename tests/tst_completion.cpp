@@ -1,15 +1,23 @@
 // Command completion without a window: the command typed at the caret, the candidates for it
 // in order, and what choosing one inserts and selects.
 #include "editor/completion.h"
+#include "palette/palettetable.h"
 
 #include <QTest>
 
 using formulox::editor::CommandCandidate;
 using formulox::editor::completionEdit;
-using formulox::editor::completionsFor;
 using formulox::editor::kMaximumCandidates;
 using formulox::editor::typedCommandAt;
 namespace announce = formulox::editor::announce;
+
+namespace {
+// The commands the window offers: the palette's snippets among them.
+QList<CommandCandidate> completionsFor(QStringView letters) {
+    static const formulox::editor::CommandList commands(formulox::palette::paletteSnippets());
+    return commands.completionsFor(letters);
+}
+} // namespace
 
 class TestCompletion : public QObject {
     Q_OBJECT

@@ -25,10 +25,10 @@ bool typesIntoField(const QKeyEvent& key) {
 
 } // namespace
 
-CommandCompletion::CommandCompletion(editor::ExpressionField* field, Announce announce,
-                                     Insert insert)
-    : QObject(field), field_(field), announce_(std::move(announce)), insert_(std::move(insert)),
-      popup_(new QListWidget(field)) {
+CommandCompletion::CommandCompletion(editor::ExpressionField* field, editor::CommandList commands,
+                                     Announce announce, Insert insert)
+    : QObject(field), field_(field), commands_(std::move(commands)), announce_(std::move(announce)),
+      insert_(std::move(insert)), popup_(new QListWidget(field)) {
     // A tooltip-like window: shown without being activated, so the focus stays in the field.
     popup_->setWindowFlags(Qt::ToolTip);
     popup_->setAttribute(Qt::WA_ShowWithoutActivating);
@@ -142,7 +142,7 @@ void CommandCompletion::refresh() {
         cursor.hasSelection() ? std::nullopt
                               : editor::typedCommandAt(block.text(), cursor.positionInBlock());
     candidates_ =
-        typed ? editor::completionsFor(typed->letters) : QList<editor::CommandCandidate>();
+        typed ? commands_.completionsFor(typed->letters) : QList<editor::CommandCandidate>();
     if (candidates_.isEmpty()) {
         close();
         return;

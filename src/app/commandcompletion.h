@@ -34,7 +34,9 @@ public:
     // Carries out a choice: replaces and selects as the edit says.
     using Insert = std::function<void(const editor::CompletionEdit&)>;
 
-    CommandCompletion(editor::ExpressionField* field, Announce announce, Insert insert);
+    // Offers the commands of `commands`.
+    CommandCompletion(editor::ExpressionField* field, editor::CommandList commands,
+                      Announce announce, Insert insert);
     ~CommandCompletion() override;
 
     // The list, a window of its own that never takes the focus; hidden while nothing is offered.
@@ -55,6 +57,7 @@ private:
     void placeUnderCaret();
 
     editor::ExpressionField* field_;
+    editor::CommandList commands_;
     Announce announce_;
     Insert insert_;
     QListWidget* popup_;

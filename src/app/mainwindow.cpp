@@ -26,6 +26,7 @@
 #include "menus/menutree.h"
 #include "menus/urlopener.h"
 #include "palette/palettepanel.h"
+#include "palette/palettetable.h"
 #include "palette/windowlayout.h"
 #include "preview/previewpanel.h"
 #include "search/symbolfinder.h"
@@ -150,7 +151,8 @@ void MainWindow::CreateControls() {
         outputfield_, this, [this](const QString& words) { announcer_->announce(words); });
     // A backslash and letters typed in the field offer the commands that complete them.
     completion_ = new CommandCompletion(
-        outputfield_, [this](const QString& words) { announcer_->announce(words); },
+        outputfield_, editor::CommandList(palette::paletteSnippets()),
+        [this](const QString& words) { announcer_->announce(words); },
         [this](const editor::CompletionEdit& edit) {
             Mirror(session_.insert(edit.snippet, edit.replaced));
             outputfield_->setSelection(edit.selected.start, edit.selected.length);

@@ -4,7 +4,6 @@
 #include "editor/latextokens.h"
 #include "editor/spoken.h"
 #include "formulox_tex_commands.h"
-#include "palette/palettetable.h"
 
 #include <QHash>
 #include <algorithm>
@@ -13,7 +12,7 @@
 namespace formulox::editor {
 namespace {
 
-// Commands a physics expression often needs, beyond the palette's.
+// Commands a physics expression often needs, beyond the snippets'.
 // clang-format off
 constexpr QStringView kCommonCommands[] = {
     u"alpha", u"beta", u"gamma", u"delta", u"epsilon", u"varepsilon", u"zeta", u"eta", u"theta",
@@ -32,12 +31,7 @@ constexpr QStringView kCommonCommands[] = {
 };
 // clang-format on
 
-enum Tier { Palette, Common, Rare };
-
-struct Entry {
-    CommandCandidate candidate;
-    Tier tier;
-};
+enum Tier { Handed, Common, Rare };
 
 // The name of the command a snippet starts with, or nothing.
 QStringView leadingCommand(QStringView snippet, const QList<LatexToken>& tokens) {
@@ -57,54 +51,6 @@ QString withBlanks(QStringView name, int arguments) {
     for (int i = 0; i < arguments; ++i)
         text += u'{' + kPlaceholderMark.toString() + u'}';
     return text;
-}
-
-// Every command, built once: MathJax's, then those only the palette's snippets hold.
-const QList<Entry>& allCommands() {
-    static const QList<Entry> entries = [] {
-        QHash<QString, Tier> tiers;
-        QHash<QString, const palette::PaletteKey*> snippets;
-        QStringList paletteOnly;
-        for (const palette::PaletteKey& key : palette::kPaletteKeys) {
-            const QList<LatexToken> tokens = latexTokens(key.snippet);
-            for (const LatexToken& token : tokens) {
-                const QString name = token.commandName(key.snippet).toString();
-                if (token.kind != TokenKind::Command || !isLetters(name))
-                    continue;
-                tiers.insert(name, Palette);
-            }
-            const QString first = leadingCommand(key.snippet, tokens).toString();
-            if (isLetters(first) && containsPlaceholder(key.snippet) && !snippets.contains(first))
-                snippets.insert(first, &key);
-        }
-        for (const QStringView name : kCommonCommands) {
-            if (!tiers.contains(name.toString()))
-                tiers.insert(name.toString(), Common);
-        }
-        QHash<QString, int> arguments;
-        for (const TexCommand& command : kTexCommands)
-            arguments.insert(command.name.toString(), command.arguments);
-        for (auto it = tiers.cbegin(); it != tiers.cend(); ++it) {
-            if (!arguments.contains(it.key()))
-                arguments.insert(it.key(), 0);
-        }
-        QList<Entry> built;
-        built.reserve(arguments.size());
-        for (auto it = arguments.cbegin(); it != arguments.cend(); ++it) {
-            const QString& name = it.key();
-            CommandCandidate candidate{name, QString(), QString()};
-            if (const palette::PaletteKey* key = snippets.value(name)) {
-                candidate.insertion = key->snippet.toString();
-                candidate.spoken = key->spoken.toString();
-            } else {
-                candidate.insertion = withBlanks(name, it.value());
-                candidate.spoken = spokenLatex(candidate.insertion);
-            }
-            built.append({std::move(candidate), tiers.value(name, Rare)});
-        }
-        return built;
-    }();
-    return entries;
 }
 
 enum Match { SamePrefix, OtherCasePrefix, Within, None };
@@ -142,17 +88,66 @@ std::optional<TypedCommand> typedCommandAt(QStringView line, qsizetype caret) {
     return TypedCommand{last.start, last.commandName(before).toString()};
 }
 
-QList<CommandCandidate> completionsFor(QStringView letters) {
+CommandList::CommandList(QList<Snippet> snippets) : snippets_(std::move(snippets)) {}
+
+// MathJax's commands, then those only the snippets hold.
+const QList<KnownCommand>& CommandList::commands() const {
+    if (commands_)
+        return *commands_;
+    QHash<QString, Tier> tiers;
+    QHash<QString, const Snippet*> snippets;
+    for (const Snippet& snippet : snippets_) {
+        const QList<LatexToken> tokens = latexTokens(snippet.latex);
+        for (const LatexToken& token : tokens) {
+            const QString name = token.commandName(snippet.latex).toString();
+            if (token.kind != TokenKind::Command || !isLetters(name))
+                continue;
+            tiers.insert(name, Handed);
+        }
+        const QString first = leadingCommand(snippet.latex, tokens).toString();
+        if (isLetters(first) && containsPlaceholder(snippet.latex) && !snippets.contains(first))
+            snippets.insert(first, &snippet);
+    }
+    for (const QStringView name : kCommonCommands) {
+        if (!tiers.contains(name.toString()))
+            tiers.insert(name.toString(), Common);
+    }
+    QHash<QString, int> arguments;
+    for (const TexCommand& command : kTexCommands)
+        arguments.insert(command.name.toString(), command.arguments);
+    for (auto it = tiers.cbegin(); it != tiers.cend(); ++it) {
+        if (!arguments.contains(it.key()))
+            arguments.insert(it.key(), 0);
+    }
+    QList<KnownCommand> built;
+    built.reserve(arguments.size());
+    for (auto it = arguments.cbegin(); it != arguments.cend(); ++it) {
+        const QString& name = it.key();
+        CommandCandidate candidate{name, QString(), QString()};
+        if (const Snippet* snippet = snippets.value(name)) {
+            candidate.insertion = snippet->latex.toString();
+            candidate.spoken = snippet->spoken.toString();
+        } else {
+            candidate.insertion = withBlanks(name, it.value());
+            candidate.spoken = spokenLatex(candidate.insertion);
+        }
+        built.append({std::move(candidate), tiers.value(name, Rare)});
+    }
+    commands_ = std::move(built);
+    return *commands_;
+}
+
+QList<CommandCandidate> CommandList::completionsFor(QStringView letters) const {
     struct Ranked {
         Match match;
-        Tier tier;
+        int tier;
         qsizetype length;
-        const Entry* entry;
+        const KnownCommand* entry;
     };
     std::vector<Ranked> ranked;
     if (letters.isEmpty())
         return {};
-    for (const Entry& entry : allCommands()) {
+    for (const KnownCommand& entry : commands()) {
         const Match match = matchOf(entry.candidate.name, letters);
         if (match != None)
             ranked.push_back({match, entry.tier, entry.candidate.name.size(), &entry});

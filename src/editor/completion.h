@@ -2,15 +2,15 @@
 // commands that complete it, best first, and what choosing one inserts.
 //
 // The commands are those the preview typesets: MathJax's tables for the TeX packages its helper
-// loads (listed at build time, cmake/texcommands.mjs), and every command the palette's snippets
-// hold. They are ranked by
+// loads (listed at build time, cmake/texcommands.mjs), and every command the snippets handed to
+// the CommandList hold (the palette's, handed in by whoever composes the two). They are ranked by
 //   1. how they match the typed letters: a prefix in the same case, a prefix in another case,
 //      then the letters anywhere in the name;
-//   2. how often a physics expression needs them: the palette's commands, then common ones
+//   2. how often a physics expression needs them: the snippets' commands, then common ones
 //      (Greek letters, functions, operators, fractions and accents), then the rest;
 //   3. the shorter name first;
 //   4. alphabetical order.
-// Choosing a command inserts the palette's snippet for it, the first that starts with the
+// Choosing a command inserts the snippet for it, the first that starts with the
 // command and holds a blank; otherwise the command with a blank for each braced argument that
 // MathJax's tables fix; otherwise the command alone.
 #pragma once
@@ -55,8 +55,33 @@ struct CommandCandidate {
 // At most this many candidates are offered: typing more letters narrows them.
 inline constexpr qsizetype kMaximumCandidates = 50;
 
-// The commands that complete `letters`, best first.
-QList<CommandCandidate> completionsFor(QStringView letters);
+// A piece of LaTeX inserted at one press, and what it inserts in words.
+struct Snippet {
+    QStringView latex;
+    QStringView spoken;
+};
+
+// A command with its rank among those a physics expression needs (lower is more often).
+struct KnownCommand {
+    CommandCandidate candidate;
+    int tier;
+};
+
+// Every command completion offers: the preview's and those `snippets` hold, each inserting the
+// first snippet that starts with it and holds a blank. The list is built on its first use.
+class CommandList {
+public:
+    explicit CommandList(QList<Snippet> snippets);
+
+    // The commands that complete `letters`, best first.
+    QList<CommandCandidate> completionsFor(QStringView letters) const;
+
+private:
+    const QList<KnownCommand>& commands() const;
+
+    QList<Snippet> snippets_;
+    mutable std::optional<QList<KnownCommand>> commands_;
+};
 
 // What choosing a candidate does to the text: `snippet` replaces `replaced`, then `selected`
 // is selected, the first blank of the snippet, or the caret after it when it has none.

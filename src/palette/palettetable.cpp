@@ -20,4 +20,12 @@ QString describeSnippet(QStringView snippet) {
     return description;
 }
 
+QList<editor::Snippet> paletteSnippets() {
+    QList<editor::Snippet> snippets;
+    snippets.reserve(qsizetype(kPaletteKeys.size()));
+    for (const PaletteKey& key : kPaletteKeys)
+        snippets.append({key.snippet, key.spoken});
+    return snippets;
+}
+
 } // namespace formulox::palette

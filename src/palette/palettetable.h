@@ -8,6 +8,9 @@
 // meant. " \u20DE" (space + U+20DE) is the placeholder mark.
 #pragma once
 
+#include "editor/completion.h"
+
+#include <QList>
 #include <QRect>
 #include <QStringView>
 #include <array>
@@ -186,5 +189,9 @@ static_assert(keyCountOn(0) == 33 && keyCountOn(1) == 28 && keyCountOn(2) == 12 
 // The accessible description of a button: what it inserts, read as words, and how many empty
 // slots that leaves to fill in.
 QString describeSnippet(QStringView snippet);
+
+// Every key's snippet with its name in words, in table order: what command completion offers
+// for the command a snippet starts with.
+QList<editor::Snippet> paletteSnippets();
 
 } // namespace formulox::palette
