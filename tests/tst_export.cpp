@@ -288,7 +288,7 @@ void TestExport::copiedImagePastesBackAsItsFormula() {
     photo.fill(Qt::blue);
     QMimeData other;
     other.setImageData(photo);
-    const editor::Pasted refused = editor::pastedTextOf(other, 1000);
+    const editor::Pasted refused = editor::pastedTextOf(other, 1000, exporting::pictureReader());
     QCOMPARE(refused.text, QString());
     QCOMPARE(refused.refusal,
              QStringLiteral("The picture holds no formula from Formulox: nothing was pasted"));

@@ -10,6 +10,7 @@
 #include "editor/slotwidgets.h"
 #include "editor/spoken.h"
 #include "export/formulaexport.h"
+#include "export/picturesource.h"
 #include "layout/anchors.h"
 #include "layout/controlstyle.h"
 #include "layout/focusring.h"
@@ -163,6 +164,8 @@ void MainWindow::CreateControls() {
     export_ = new exporting::FormulaExport(
         outputfield_, preview_, [this](const QString& text) { return CopyAllowed(text); });
     connect(export_, &exporting::FormulaExport::copied, this, &MainWindow::ShowCopied);
+    // A picture of a formula pasted or dropped into the field gives the formula back.
+    outputfield_->setPictureReader(exporting::pictureReader());
 
     announcer_ = new layout::StatusLabel(content, layout::StatusLabel::Kind::Notice);
     announcer_->setObjectName(QStringLiteral("Announcer"));

@@ -6,7 +6,6 @@
 #include "editor/pastedcontent.h"
 #include "editor/slotlayer.h"
 #include "editor/spellchecker.h"
-#include "export/picturesource.h"
 
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -71,7 +70,7 @@ bool formatsNeedAskingAnotherProgram(const QMimeData& source) {
 
 } // namespace
 
-Pasted pastedTextOf(const QMimeData& source, qsizetype room) {
+Pasted pastedTextOf(const QMimeData& source, qsizetype room, const PictureReader& pictures) {
     const auto fitting = [room](QString text) -> Pasted {
         if (text.size() > room)
             return {QString(), tooLongMessage(characterCount(text.size()))};
@@ -89,7 +88,7 @@ Pasted pastedTextOf(const QMimeData& source, qsizetype room) {
         return fitting(withUnixLineBreaks(QString::fromUtf8(bytes)));
     }
     // A picture of a formula gives back the formula's LaTeX.
-    const exporting::PictureSource picture = exporting::pictureSource(source);
+    const PastedPicture picture = pictures.read ? pictures.read(source) : PastedPicture{};
     if (picture.latex)
         return fitting(withUnixLineBreaks(*picture.latex));
     const QString noFormula =
@@ -362,7 +361,8 @@ bool ExpressionField::canInsertFromMimeData(const QMimeData* source) const {
     // By its formats alone: this is asked on every move of a drag, and reading a picture there
     // would fetch it from the program dragging it each time. A picture without a formula is
     // refused when it arrives.
-    return source->hasText() || source->hasHtml() || exporting::mayHoldPicture(*source);
+    return source->hasText() || source->hasHtml() ||
+           (pictures_.mayHoldPicture && pictures_.mayHoldPicture(*source));
 }
 
 void ExpressionField::insertFromMimeData(const QMimeData* source) {
@@ -389,7 +389,7 @@ void ExpressionField::insertPasted(const QMimeData& source) {
     const qsizetype length = document()->characterCount() - 1;
     const Pasted pasted = droppedText_
                               ? Pasted{*std::exchange(droppedText_, std::nullopt), QString()}
-                              : pastedTextOf(source, roomFor(length, selectionLength()));
+                              : pastedTextOf(source, roomFor(length, selectionLength()), pictures_);
     if (!pasted.refusal.isEmpty()) {
         refuse(pasted.refusal);
         return;
@@ -408,7 +408,7 @@ void ExpressionField::dropEvent(QDropEvent* event) {
     const bool moveWithin = event->source() == this && event->dropAction() == Qt::MoveAction;
     if (!moveWithin && event->mimeData()) {
         const qsizetype length = document()->characterCount() - 1;
-        const Pasted dropped = pastedTextOf(*event->mimeData(), roomFor(length, 0));
+        const Pasted dropped = pastedTextOf(*event->mimeData(), roomFor(length, 0), pictures_);
         if (!dropped.refusal.isEmpty()) {
             event->ignore();
             refuse(dropped.refusal);

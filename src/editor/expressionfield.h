@@ -5,7 +5,7 @@
 // QTextCursor's, so a selection taken from the field splits expression() exactly.
 // setExpression() replaces the whole text as one edit of the field's own undo stack.
 // Pasted or dropped content arrives as its visible text only: the plain text it offers, exactly;
-// the LaTeX a picture of a formula carries (see export/picturesource.h) when it offers no
+// the LaTeX a picture of a formula carries (read by the PictureReader handed in) when it offers no
 // plain text, and a message when the picture carries none; markup only when it offers neither, and
 // then only its characters (no embedded images, tables or other objects that would take up
 // positions without being text, and nothing ever loaded from a file or the network on the content's
@@ -30,6 +30,7 @@
 
 #include "editor/clipboardowner.h"
 #include "editor/editorsession.h"
+#include "editor/pastedcontent.h"
 
 #include <QTextEdit>
 #include <memory>
@@ -77,6 +78,8 @@ public:
     std::unique_ptr<QMenu> contextMenuAt(const QPoint& pos);
     // Offers `action` at the end of the context menu, after a separator.
     void addContextAction(QAction* action);
+    // Reads pictures pasted or dropped from now on with `pictures`.
+    void setPictureReader(PictureReader pictures) { pictures_ = std::move(pictures); }
 
     // Underlines `length` units from `start`, wavy, in the error colour: what the preview's
     // error is about. The mark moves with the edits around it; a length of 0 clears it.
@@ -134,6 +137,7 @@ private:
     std::optional<QString> droppedText_;
     // A paste from another program waits for it to answer without holding up the window.
     ClipboardOwnerProbe* clipboardOwner_;
+    PictureReader pictures_;
 };
 
 // What a paste or a drop of `source` inserts, when at most `room` units fit: its plain text,
@@ -144,6 +148,6 @@ struct Pasted {
     QString text;
     QString refusal;
 };
-Pasted pastedTextOf(const QMimeData& source, qsizetype room);
+Pasted pastedTextOf(const QMimeData& source, qsizetype room, const PictureReader& pictures);
 
 } // namespace formulox::editor

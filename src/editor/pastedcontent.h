@@ -4,6 +4,10 @@
 
 #include <QString>
 #include <QStringView>
+#include <functional>
+#include <optional>
+
+class QMimeData;
 
 namespace formulox::editor {
 
@@ -36,5 +40,20 @@ QString tooLongMessage(const QString& size);
 QString tooComplexMessage();
 QString characterCount(qsizetype units);
 QString byteCount(qsizetype bytes);
+
+// What a paste or a drop finds in pictures: none offered, a picture without a formula, or the
+// formula's LaTeX.
+struct PastedPicture {
+    bool picture = false;
+    std::optional<QString> latex;
+};
+
+// How the field reads the pictures pasted or dropped into it, handed in by whoever knows
+// pictures: whether content may hold one, judged by its formats and file names alone, and what
+// it holds. Without one, pictures are not read.
+struct PictureReader {
+    std::function<bool(const QMimeData&)> mayHoldPicture;
+    std::function<PastedPicture(const QMimeData&)> read;
+};
 
 } // namespace formulox::editor

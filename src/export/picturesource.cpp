@@ -199,4 +199,8 @@ PictureSource pictureSource(const QMimeData& data) {
     return found;
 }
 
+editor::PictureReader pictureReader() {
+    return {mayHoldPicture, pictureSource};
+}
+
 } // namespace formulox::exporting

@@ -8,6 +8,8 @@
 // anything malformed.
 #pragma once
 
+#include "editor/pastedcontent.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -33,14 +35,13 @@ std::optional<QString> sourceInSvg(QByteArrayView svg);
 
 // What a paste or a drop of `data` finds in pictures: none offered, a picture without a
 // formula, or the formula's LaTeX. Pictures larger than kMaximumPictureBytes are not read.
-struct PictureSource {
-    bool picture = false;
-    std::optional<QString> latex;
-};
+using PictureSource = editor::PastedPicture;
 inline constexpr qsizetype kMaximumPictureBytes = 64 << 20;
 PictureSource pictureSource(const QMimeData& data);
 // Whether `data` offers a picture pictureSource() reads, judged by its formats and file names
 // alone, without reading it.
 bool mayHoldPicture(const QMimeData& data);
+// The two, for the expression field.
+editor::PictureReader pictureReader();
 
 } // namespace formulox::exporting
