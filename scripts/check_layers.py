@@ -22,6 +22,7 @@ LAYERS = [
     ["preview"],
     ["export"],
     ["library"],
+    ["preferences"],
     ["app"],
 ]
 RANK = {folder: rank for rank, folders in enumerate(LAYERS) for folder in folders}

@@ -1,11 +1,15 @@
 // Moving between placeholder marks, the marks of a line, and the messages about a move,
 // without a window.
+#include "editor/editorsession.h"
 #include "editor/placeholders.h"
 
 #include <QTest>
 
+using formulox::editor::CaretAfterInsert;
+using formulox::editor::EditorSession;
 using formulox::editor::nextPlaceholder;
 using formulox::editor::PlaceholderAt;
+using formulox::editor::placeholderFromPiece;
 using formulox::editor::placeholderStartingAt;
 using formulox::editor::placeholdersWithin;
 using formulox::editor::previousPlaceholder;
@@ -31,6 +35,10 @@ private slots:
     void within();
     void startingAt_data();
     void startingAt();
+    void fromPiece_data();
+    void fromPiece();
+    void insertionPlacesTheCaret_data();
+    void insertionPlacesTheCaret();
     void announcements();
 };
 
@@ -176,6 +184,93 @@ void TestPlaceholders::startingAt() {
     }
     QVERIFY(found);
     QCOMPARE(*found, (PlaceholderAt{position, number, count}));
+}
+
+void TestPlaceholders::fromPiece_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<bool>("forward");
+    // -1: no mark to go to.
+    QTest::addColumn<int>("reached");
+
+    // Marks at 6, 10 and 22; the root's piece is 9 units from 16.
+    const QString pieces = QString::fromUtf16(u"\\frac{ \u20DE}{ \u20DE} + \\sqrt{ \u20DE}");
+    QTest::newRow("next: the piece's blank, not the text's first")
+        << pieces << 16 << 9 << true << 22;
+    QTest::newRow("previous: the piece's blank") << pieces << 16 << 9 << false << 22;
+    QTest::newRow("next: a piece's first of two") << pieces << 0 << 13 << true << 6;
+    QTest::newRow("previous: a piece's last of two") << pieces << 0 << 13 << false << 10;
+    QTest::newRow("next: after a piece without blanks") << pieces << 13 << 3 << true << 22;
+    QTest::newRow("previous: before a piece without blanks") << pieces << 13 << 3 << false << 10;
+    const QString pi = QString::fromUtf16(u"\\frac{ \u20DE}{ \u20DE}\\pi");
+    QTest::newRow("next: around the end") << pi << 13 << 3 << true << 6;
+    QTest::newRow("previous: the last before the piece") << pi << 13 << 3 << false << 10;
+    const QString root = QString::fromUtf16(u"\\pi\\sqrt{ \u20DE}");
+    QTest::newRow("previous: around the start") << root << 0 << 3 << false << 9;
+    QTest::newRow("no mark") << QStringLiteral("a\\pi b") << 1 << 3 << true << -1;
+}
+
+void TestPlaceholders::fromPiece() {
+    QFETCH(QString, text);
+    QFETCH(int, start);
+    QFETCH(int, length);
+    QFETCH(bool, forward);
+    QFETCH(int, reached);
+    const auto found = placeholderFromPiece(text, start, length, forward);
+    QCOMPARE(found ? int(found->start) : -1, reached);
+}
+
+void TestPlaceholders::insertionPlacesTheCaret_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QString>("snippet");
+    QTest::addColumn<bool>("inPiece");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<int>("selected");
+
+    const QString fraction = QString::fromUtf16(u"\\frac{ \u20DE}{ \u20DE}");
+    const QString root = QString::fromUtf16(u"\\sqrt{ \u20DE}");
+    QTest::newRow("in the piece: its first blank")
+        << QStringLiteral("x = ") << 4 << 0 << fraction << true << QStringLiteral("x = ") + fraction
+        << 10 << 2;
+    QTest::newRow("in the piece, in the middle of the text")
+        << QStringLiteral("a+b") << 1 << 0 << root << true
+        << QStringLiteral("a") + root + QStringLiteral("+b") << 7 << 2;
+    QTest::newRow("in the piece, over a selection")
+        << QStringLiteral("x+y") << 2 << 1 << root << true << QStringLiteral("x+") + root << 8 << 2;
+    QTest::newRow("in the piece without a blank: after it")
+        << QStringLiteral("a+b") << 1 << 0 << QStringLiteral("\\pi") << true
+        << QStringLiteral("a\\pi+b") << 4 << 0;
+    QTest::newRow("at the end of the text")
+        << QStringLiteral("a+b") << 1 << 0 << QStringLiteral("\\pi") << false
+        << QStringLiteral("a\\pi+b") << 6 << 0;
+    QTest::newRow("at the end, a blank not selected")
+        << QStringLiteral("a+b") << 1 << 0 << root << false
+        << QStringLiteral("a") + root + QStringLiteral("+b") << 12 << 0;
+}
+
+void TestPlaceholders::insertionPlacesTheCaret() {
+    QFETCH(QString, text);
+    QFETCH(int, start);
+    QFETCH(int, length);
+    QFETCH(QString, snippet);
+    QFETCH(bool, inPiece);
+    QFETCH(QString, result);
+    QFETCH(int, caret);
+    QFETCH(int, selected);
+    EditorSession session;
+    session.fieldEdited(text);
+    const qsizetype entries = session.history().LastExpression().size();
+    const auto shown = session.insert(
+        snippet, {start, length}, inPiece ? CaretAfterInsert::InPiece : CaretAfterInsert::TextEnd);
+    QCOMPARE(shown.text, result);
+    QCOMPARE(shown.caret, std::optional<qsizetype>(caret));
+    QCOMPARE(shown.selected, qsizetype(selected));
+    // One history entry, as for any press.
+    QCOMPARE(session.history().LastExpression().size(), entries + 1);
 }
 
 void TestPlaceholders::announcements() {

@@ -29,6 +29,8 @@
 #include "palette/palettepanel.h"
 #include "palette/palettetable.h"
 #include "palette/windowlayout.h"
+#include "preferences/editingpreferences.h"
+#include "preferences/preferenceswindow.h"
 #include "preview/previewpanel.h"
 #include "search/symbolfinder.h"
 
@@ -141,7 +143,13 @@ void MainWindow::CreateControls() {
     CreateField(content);
     CreateStrip(content);
     palette_ = new PalettePanel(content, *anchors_);
-    connect(palette_, &PalettePanel::snippetChosen, this, &MainWindow::MainTextProcess);
+    connect(palette_, &PalettePanel::snippetChosen, this,
+            [this](QStringView snippet, bool shifted) {
+                if (preferences::pressLeavesCaretInPiece(caretInPiece_, shifted))
+                    InsertInPiece(snippet);
+                else
+                    MainTextProcess(snippet);
+            });
     connect(palette_, &PalettePanel::keyInserted, this, [this](QStringView spoken) {
         announcer_->announce(editor::announce::inserted(spoken));
     });
@@ -178,6 +186,8 @@ void MainWindow::CreateControls() {
             [this](double zoom) { announcer_->announce(editor::announce::previewZoom(zoom)); });
     KeepFormulas();
     KeepDraft();
+    caretInPiece_ = preferences::caretInPiece();
+    OfferPreferences();
     // Shift+F10 and the Menu key open the context menu of the field or the preview.
     new ContextMenuKey(this);
 
@@ -246,6 +256,30 @@ void MainWindow::KeepFormulas() {
     addAction(libraryAction_);
     outputfield_->addContextAction(libraryAction_);
     connect(libraryAction_, &QAction::triggered, this, &MainWindow::ShowLibrary_Action);
+}
+
+void MainWindow::OfferPreferences() {
+    preferencesAction_ = new QAction(tr("&Preferences…"), this);
+    preferencesAction_->setObjectName(QStringLiteral("preferencesAction"));
+    preferencesAction_->setShortcut(QKeySequence(QStringLiteral("Ctrl+,")));
+    preferencesAction_->setShortcutContext(Qt::WindowShortcut);
+    preferencesAction_->setShortcutVisibleInContextMenu(true);
+    addAction(preferencesAction_);
+    outputfield_->addContextAction(preferencesAction_);
+    connect(preferencesAction_, &QAction::triggered, this, &MainWindow::ShowPreferences_Action);
+}
+
+void MainWindow::ShowPreferences_Action() {
+    if (!preferencesWindow_) {
+        preferencesWindow_ =
+            new preferences::PreferencesWindow(preview_, export_->pictureSettingsAction(), this);
+        connect(preferencesWindow_, &preferences::PreferencesWindow::caretInPieceChanged, this,
+                [this](bool inPiece) { caretInPiece_ = inPiece; });
+    }
+    preferencesWindow_->refresh();
+    preferencesWindow_->show();
+    preferencesWindow_->raise();
+    preferencesWindow_->activateWindow();
 }
 
 void MainWindow::ShowLibrary_Action() {
@@ -412,8 +446,16 @@ void MainWindow::Mirror(const editor::Shown& shown) {
 }
 
 void MainWindow::MainTextProcess(QStringView snippet) {
+    const qsizetype start = outputfield_->selectionStart();
+    Mirror(session_.insert(snippet, {start, outputfield_->selectionLength()}));
+    // The caret is at the end of the text; the next blank is looked for in the piece.
+    placeholders_->pieceInserted(start, snippet.size());
+}
+
+void MainWindow::InsertInPiece(QStringView snippet) {
     Mirror(session_.insert(snippet,
-                           {outputfield_->selectionStart(), outputfield_->selectionLength()}));
+                           {outputfield_->selectionStart(), outputfield_->selectionLength()},
+                           editor::CaretAfterInsert::InPiece));
 }
 
 void MainWindow::PutFormula(const QString& formula) {

@@ -75,6 +75,9 @@ class PreviewPanel;
 namespace exporting {
 class FormulaExport;
 }
+namespace preferences {
+class PreferencesWindow;
+}
 
 class CommandCompletion;
 class PlaceholderCommands;
@@ -103,6 +106,9 @@ public:
     // The library window, once it was opened.
     library::LibraryWindow* libraryWindow() const { return libraryWindow_; }
     QAction* libraryAction() const { return libraryAction_; }
+    QAction* preferencesAction() const { return preferencesAction_; }
+    // The Preferences window, once it was opened.
+    preferences::PreferencesWindow* preferencesWindow() const { return preferencesWindow_; }
     // Any control by its name.
     template <typename T = QWidget> T* control(const QString& name) const {
         return findChild<T*>(name);
@@ -115,6 +121,9 @@ public:
     // Puts `snippet` in place of the selection (or at the caret), records the result and
     // leaves the caret at the end of the text.
     void MainTextProcess(QStringView snippet);
+    // Puts `snippet` in place of the selection as MainTextProcess does, but leaves the caret in
+    // the piece: its first blank selected, or just after it when it holds none.
+    void InsertInPiece(QStringView snippet);
     // Puts `formula` in place of the whole text as one history entry, which Undo takes back.
     void PutFormula(const QString& formula);
     // Copies the expression to the clipboard unless it still holds a placeholder mark.
@@ -149,6 +158,8 @@ private:
     void KeepDraft();
     // Keeps the formulas that leave Formulox and offers the library window.
     void KeepFormulas();
+    // Offers the Preferences window in the field's context menu and on Ctrl+Comma.
+    void OfferPreferences();
     // Tells a problem of the session's keeping, spoken and in a box that does not block.
     void TellProblem(const QString& title, const QString& words, const QString& objectName);
     // Shows what a command of the session returned.
@@ -165,6 +176,7 @@ private:
     bool OpenWebsite_Action();
     bool ShowAbout_Action();
     void ShowLibrary_Action();
+    void ShowPreferences_Action();
     // Puts `formula` in place of the whole text and on the clipboard; records no history.
     bool SetFormula_Action(QStringView formula);
 
@@ -190,6 +202,10 @@ private:
     library::FormulaLibrary* library_ = nullptr;
     library::LibraryWindow* libraryWindow_ = nullptr;
     QAction* libraryAction_ = nullptr;
+    QAction* preferencesAction_ = nullptr;
+    preferences::PreferencesWindow* preferencesWindow_ = nullptr;
+    // Whether palette presses leave the caret in the piece (Shift does the other).
+    bool caretInPiece_ = false;
 };
 
 } // namespace formulox

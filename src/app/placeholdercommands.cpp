@@ -42,7 +42,12 @@ PlaceholderCommands::PlaceholderCommands(editor::ExpressionField* field, QWidget
     connect(field_, &QTextEdit::cursorPositionChanged, this, &PlaceholderCommands::caretMoved);
 }
 
+void PlaceholderCommands::pieceInserted(qsizetype start, qsizetype length) {
+    piece_ = Piece{start, length};
+}
+
 void PlaceholderCommands::caretMoved() {
+    piece_.reset();
     // An edit moves the caret too: typing just before a blank is not reaching it.
     const int revision = field_->document()->revision();
     const bool edited = std::exchange(revision_, revision) != revision;
@@ -58,8 +63,9 @@ void PlaceholderCommands::move(bool forward) {
     const qsizetype start = field_->selectionStart();
     const qsizetype end = start + field_->selectionLength();
     const std::optional<editor::PlaceholderAt> reached =
-        forward ? editor::nextPlaceholder(text, start, end)
-                : editor::previousPlaceholder(text, start, end);
+        piece_    ? editor::placeholderFromPiece(text, piece_->start, piece_->length, forward)
+        : forward ? editor::nextPlaceholder(text, start, end)
+                  : editor::previousPlaceholder(text, start, end);
     if (!reached) {
         announce_(editor::announce::noBlankLeft());
         return;

@@ -2,12 +2,17 @@
 
 namespace formulox::editor {
 
-Shown EditorSession::insert(QStringView snippet, Selection selection) {
+Shown EditorSession::insert(QStringView snippet, Selection selection, CaretAfterInsert caret) {
     QString next = spliceSnippet(text_, selection.start, selection.length, snippet);
     const TextChange change = differingSpan(text_, next);
     history_.recordInsertion(next);
     text_ = std::move(next);
-    return {text_, change, text_.size()};
+    if (caret == CaretAfterInsert::TextEnd)
+        return {text_, change, text_.size()};
+    const qsizetype blank = snippet.indexOf(kPlaceholderMark);
+    if (blank < 0)
+        return {text_, change, selection.start + snippet.size()};
+    return {text_, change, selection.start + blank, kPlaceholderMark.size()};
 }
 
 void EditorSession::keyReleased(const QString& text) {

@@ -3,7 +3,7 @@
 // show, so no command can forget a rule; the field only mirrors the result.
 //
 //  - insert(): a palette snippet replaces the selection; the text after it is recorded and the
-//    caret goes to the end of the text;
+//    caret goes to the end of the text, or, when asked, into the piece inserted;
 //  - keyReleased(): the text after a key is recorded, unless it is exactly the text after the
 //    last history event (so shortcut and arrow-key releases add nothing);
 //  - fieldEdited(): the user changed the text in the field; the session follows it and
@@ -32,21 +32,28 @@ struct Selection {
 };
 
 // What the field must show after a command: the whole text, the smallest change that turns
-// the field's current text into it, and the caret, when the command places it.
+// the field's current text into it, and the caret, when the command places it, with the
+// `selected` units after it.
 struct Shown {
     QString text;
     TextChange change;
     std::optional<qsizetype> caret;
+    qsizetype selected = 0;
 
     bool changesText() const { return change.removed != 0 || change.inserted != 0; }
 };
+
+// Where an insertion leaves the caret: at the end of the text, or in the piece inserted, its
+// first blank selected, or just after the piece when it holds none.
+enum class CaretAfterInsert { TextEnd, InPiece };
 
 class EditorSession {
 public:
     const QString& text() const { return text_; }
     const History& history() const { return history_; }
 
-    Shown insert(QStringView snippet, Selection selection);
+    Shown insert(QStringView snippet, Selection selection,
+                 CaretAfterInsert caret = CaretAfterInsert::TextEnd);
     void keyReleased(const QString& text);
     void fieldEdited(const QString& text);
     void editedWithoutKeys(const QString& text);

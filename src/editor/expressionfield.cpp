@@ -283,7 +283,7 @@ void ExpressionField::setExpression(const QString& text) {
 void ExpressionField::mirror(const Shown& shown) {
     replaceSpan(shown.change, shown.text);
     if (shown.caret)
-        setSelection(*shown.caret, 0);
+        setSelection(*shown.caret, shown.selected);
 }
 
 void ExpressionField::replaceSpan(const TextChange& change, QStringView text) {

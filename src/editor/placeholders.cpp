@@ -45,6 +45,12 @@ std::optional<PlaceholderAt> previousPlaceholder(QStringView text, qsizetype sta
     return placeholderToward(text, start, end, Toward::Previous);
 }
 
+std::optional<PlaceholderAt> placeholderFromPiece(QStringView text, qsizetype start,
+                                                  qsizetype length, bool forward) {
+    return forward ? nextPlaceholder(text, start, start)
+                   : previousPlaceholder(text, start + length, start + length);
+}
+
 std::optional<PlaceholderAt> placeholderStartingAt(QStringView text, qsizetype position) {
     if (position < 0 || position > text.size() ||
         !text.sliced(position).startsWith(kPlaceholderMark))

@@ -33,6 +33,12 @@ std::optional<PlaceholderAt> nextPlaceholder(QStringView text, qsizetype start, 
 // the last. Nothing when the text holds no mark.
 std::optional<PlaceholderAt> previousPlaceholder(QStringView text, qsizetype start, qsizetype end);
 
+// Right after a piece of `length` units was inserted at `start`: the first mark not wholly
+// before the piece (forward), or the last not wholly after it (backward), going around the text,
+// so the piece's own blanks come first. Nothing when the text holds no mark.
+std::optional<PlaceholderAt> placeholderFromPiece(QStringView text, qsizetype start,
+                                                  qsizetype length, bool forward);
+
 // The mark whose space is at `position`, the one a caret there stands right before; nothing when
 // no mark starts there. Only a caret before a mark costs a pass over the text.
 std::optional<PlaceholderAt> placeholderStartingAt(QStringView text, qsizetype position);

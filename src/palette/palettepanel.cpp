@@ -7,7 +7,9 @@
 #include "palette/windowlayout.h"
 
 #include <QHash>
+#include <QInputEvent>
 #include <QTabWidget>
+#include <utility>
 
 namespace formulox::palette {
 
@@ -35,15 +37,36 @@ PalettePanel::PalettePanel(QWidget* content, layout::Anchors& anchors) : QObject
         button->setAccessibleName(key.spoken.toString());
         button->setAccessibleDescription(describeSnippet(key.snippet));
         anchors.anchor(button, key.page == 0 ? content : tabPanel_, key.box, kPaletteAnchors);
-        connect(button, &QToolButton::clicked, this, [this, &key] { press(key); });
+        button->installEventFilter(this);
+        connect(button, &QToolButton::clicked, this, [this, &key] {
+            press(key, std::exchange(releasedWith_, Qt::NoModifier) & Qt::ShiftModifier);
+        });
         keys_.append(button);
     }
     tabPanel_->setCurrentIndex(0);
 }
 
-void PalettePanel::press(const PaletteKey& key) {
-    emit snippetChosen(key.snippet);
+void PalettePanel::press(const PaletteKey& key, bool shifted) {
+    emit snippetChosen(key.snippet, shifted);
     emit keyInserted(key.spoken);
+}
+
+bool PalettePanel::eventFilter(QObject* watched, QEvent* event) {
+    // A button clicks on the release, after this has seen it; a press starts afresh, so a
+    // release that clicked nothing leaves nothing behind for a programmatic click.
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::KeyPress:
+        releasedWith_ = Qt::NoModifier;
+        break;
+    case QEvent::MouseButtonRelease:
+    case QEvent::KeyRelease:
+        releasedWith_ = static_cast<QInputEvent*>(event)->modifiers();
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void PalettePanel::setFocusOrder(QWidget* content) const {

@@ -1,6 +1,7 @@
 // The symbol palette of the main window: the keypad, always visible, and the tab panel with its
 // five pages, built from the table of palette/palettetable.h by one loop. A button press emits
-// the button's snippet and does nothing else: what the snippet does is the window's business.
+// the button's snippet and whether Shift was held (a Shift+click, or Shift+Space on a focused
+// button), and does nothing else: what the snippet does is the window's business.
 //
 // The panel is no widget of its own: the keypad buttons sit directly on the window's content
 // area and the tab panel is one of its controls, each at its design box and anchored as the
@@ -36,17 +37,23 @@ public:
     // keypad buttons, the expression field and the strip, the tab bar and the pages' buttons.
     void setFocusOrder(QWidget* content) const;
 
-    // What a press of the button of `key` (a row of kPaletteKeys) does.
-    void press(const PaletteKey& key);
+    // What a press of the button of `key` (a row of kPaletteKeys) does, with Shift held or not.
+    void press(const PaletteKey& key, bool shifted = false);
 
 signals:
     // A palette button was pressed; `snippet` lives as long as the program.
-    void snippetChosen(QStringView snippet);
+    void snippetChosen(QStringView snippet, bool shifted);
     // Follows snippetChosen() once the snippet is in; `spoken` is the button's spoken name.
     void keyInserted(QStringView spoken);
 
+protected:
+    // Notes the modifiers of the mouse or key release that clicks a button.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QTabWidget* tabPanel_ = nullptr;
+    // The modifiers of the release that is clicking a button, until its click is handled.
+    Qt::KeyboardModifiers releasedWith_;
     QList<QWidget*> keys_;
 };
 

@@ -11,7 +11,7 @@ import unittest
 
 CHECK = pathlib.Path(__file__).resolve().parents[2] / "scripts" / "check_layers.py"
 FOLDERS = ["platform", "layout", "editor", "palette", "menus", "about", "search", "preview",
-           "export", "library", "app"]
+           "export", "library", "preferences", "app"]
 
 
 def run_on(files):
