@@ -26,6 +26,9 @@ private slots:
     void typedCommand();
     void candidates_data();
     void candidates();
+    void templates_data();
+    void templates();
+    void packagesLoadedOnFirstUseAreNamed();
     void edit_data();
     void edit();
     void fewCandidatesAtOnce();
@@ -93,16 +96,20 @@ void TestCompletion::candidates_data() {
     QTest::newRow("palette command without a blank snippet")
         << "hat" << QStringList{"hat"} << QString::fromUtf16(u"\\hat{ \u20DE}");
     QTest::newRow("a command without arguments") << "nab" << QStringList{"nabla"} << "\\nabla";
-    QTest::newRow("the palette's snippet, blank and all")
-        << "Del" << QStringList{"Delta"} << QString::fromUtf16(u"\\Delta  \u20DE");
+    QTest::newRow("a palette command with a blank after it: the command alone")
+        << "Del" << QStringList{"Delta", "Delta"} << "\\Delta";
     QTest::newRow("same case before other case") << "de" << QStringList{"delta"} << "\\delta";
-    QTest::newRow("other case prefix")
-        << "De" << QStringList{"Delta"} << QString::fromUtf16(u"\\Delta  \u20DE");
+    QTest::newRow("other case prefix") << "De" << QStringList{"Delta"} << "\\Delta";
     QTest::newRow("palette, then shorter, then alphabetical")
-        << "c" << QStringList{"cos", "cdot", "circ", "cdots", "chi", "cot", "csc"}
-        << QString::fromUtf16(u"\\cos  \u20DE");
-    QTest::newRow("common before rare") << "co" << QStringList{"cos", "cot", "cosh", "cong", "coth"}
-                                        << QString::fromUtf16(u"\\cos  \u20DE");
+        << "c" << QStringList{"cos", "cdot", "circ", "cdots", "chi", "cot", "csc"} << "\\cos";
+    QTest::newRow("common before rare")
+        << "co" << QStringList{"cos", "cot", "cosh", "cong", "coth"} << "\\cos";
+    QTest::newRow("typed in full: the command itself, then its templates")
+        << "int" << QStringList{"int", "int", "int", "intop"} << "\\int";
+    QTest::newRow("the whole name before a prefix")
+        << "sum" << QStringList{"sum", "sum"} << "\\sum";
+    QTest::newRow("templates after every command the letters begin")
+        << "li" << QStringList{"lim", "liminf", "limits", "limsup", "lim"} << "\\lim";
     QTest::newRow("same case, other case, then within")
         << "thet" << QStringList{"theta", "Theta", "vartheta"} << "\\theta";
     QTest::newRow("prefix before letters within")
@@ -128,6 +135,50 @@ void TestCompletion::candidates() {
         QCOMPARE(found.first().insertion, insertion);
 }
 
+void TestCompletion::templates_data() {
+    QTest::addColumn<QString>("letters");
+    QTest::addColumn<QStringList>("insertions"); // of the templates offered, in order
+
+    QTest::newRow("integral: limits, integrand and variable blank")
+        << "int"
+        << QStringList{QString::fromUtf16(u"\\int_{ \u20DE}^{ \u20DE} \u20DE\\,d \u20DE"),
+                       QString::fromUtf16(u"\\int  \u20DE\\,d \u20DE"),
+                       QString::fromUtf16(u"\\oint  \u20DE\\cdot d \u20DE")};
+    QTest::newRow("sum: no literal limits")
+        << "sum" << QStringList{QString::fromUtf16(u"\\sum_{ \u20DE}^{ \u20DE} \u20DE")};
+    QTest::newRow("limit: variable and value blank")
+        << "lim" << QStringList{QString::fromUtf16(u"\\lim_{ \u20DE\\to  \u20DE} \u20DE")};
+}
+
+void TestCompletion::templates() {
+    QFETCH(QString, letters);
+    QFETCH(QStringList, insertions);
+    QStringList offered;
+    for (const CommandCandidate& candidate : completionsFor(letters)) {
+        if (!candidate.isTemplate)
+            continue;
+        offered << candidate.insertion;
+        // Shown with what it inserts.
+        QCOMPARE(candidate.shown, candidate.insertion);
+        QCOMPARE(formulox::editor::rowText(candidate), candidate.insertion);
+    }
+    QCOMPARE(offered, insertions);
+}
+
+void TestCompletion::packagesLoadedOnFirstUseAreNamed() {
+    const CommandCandidate cancel = completionsFor(u"cancel").first();
+    QCOMPARE(cancel.insertion, QStringLiteral("\\cancel"));
+    QCOMPARE(cancel.loads, QStringLiteral("cancel"));
+    QCOMPARE(formulox::editor::rowText(cancel),
+             QStringLiteral("\\cancel   (cancel, loaded on first use)"));
+    QCOMPARE(announce::commandOffered(cancel, 0, 3),
+             QStringLiteral("cancel, from the cancel package, 1 of 3"));
+    // One the preview loads at start names none.
+    const CommandCandidate fraction = completionsFor(u"frac").first();
+    QCOMPARE(fraction.loads, QString());
+    QCOMPARE(formulox::editor::rowText(fraction), QStringLiteral("\\frac"));
+}
+
 void TestCompletion::edit_data() {
     QTest::addColumn<QString>("letters");
     QTest::addColumn<int>("start");
@@ -137,6 +188,8 @@ void TestCompletion::edit_data() {
 
     QTest::newRow("first blank of a fraction") << "fr" << 2 << 8 << 2 << "fraction with two blanks";
     QTest::newRow("caret after a command without blanks") << "nab" << 4 << 10 << 0 << "nabla";
+    QTest::newRow("an integral typed in full: the command alone")
+        << "int" << 0 << 4 << 0 << "integral sign";
 }
 
 void TestCompletion::edit() {
@@ -163,6 +216,10 @@ void TestCompletion::fewCandidatesAtOnce() {
 void TestCompletion::announcement() {
     QCOMPARE(announce::commandOffered(completionsFor(u"fr").first(), 0, 12),
              QStringLiteral("frac, 1 of 12"));
+    const QList<CommandCandidate> sums = completionsFor(u"sum");
+    QVERIFY(sums.size() > 1 && sums.at(1).isTemplate);
+    QCOMPARE(announce::commandOffered(sums.at(1), 1, 2),
+             QStringLiteral("sum template: ") + sums.at(1).spoken + QStringLiteral(", 2 of 2"));
 }
 
 QTEST_GUILESS_MAIN(TestCompletion)

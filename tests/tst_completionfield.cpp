@@ -25,11 +25,37 @@ private slots:
     void keys_data();
     void keys();
     void fractionFilledIn();
+    void commandTypedInFullIsItselfTemplatesFollow();
     void listUnderTheCaret();
     void downMovesAndSays();
     void noListNoChange_data();
     void noListNoChange();
 };
+
+void TestCompletionField::commandTypedInFullIsItselfTemplatesFollow() {
+    auto window = openWindow();
+    auto* field = window->Outputfield();
+    QListWidget* list = commandList(*window);
+    typeText(field, QStringLiteral("\\int"));
+    QTRY_VERIFY(list->isVisible());
+    // The command first, then its templates, each row showing what it inserts.
+    QCOMPARE(list->item(0)->text(), QStringLiteral("\\int"));
+    QCOMPARE(list->item(1)->text(),
+             QString::fromUtf16(u"\\int_{ \u20DE}^{ \u20DE} \u20DE\\,d \u20DE"));
+    QTest::keyClick(field, Qt::Key_Return);
+    QCOMPARE(field->expression(), QStringLiteral("\\int"));
+
+    // Down to the template: limits, integrand and variable are blanks, the first selected.
+    field->clear();
+    typeText(field, QStringLiteral("\\int"));
+    QTRY_VERIFY(list->isVisible());
+    QTest::keyClick(field, Qt::Key_Down);
+    QTest::keyClick(field, Qt::Key_Return);
+    QCOMPARE(field->expression(),
+             QString::fromUtf16(u"\\int_{ \u20DE}^{ \u20DE} \u20DE\\,d \u20DE"));
+    QCOMPARE(field->selectionStart(), 6);
+    QCOMPARE(field->selectionLength(), 2);
+}
 
 void TestCompletionField::keys_data() {
     QTest::addColumn<int>("key");

@@ -150,7 +150,7 @@ void CommandCompletion::refresh() {
     typed_ = editor::Selection{block.position() + typed->start, typed->length()};
     popup_->clear();
     for (const editor::CommandCandidate& candidate : candidates_)
-        popup_->addItem(u'\\' + candidate.name);
+        popup_->addItem(editor::rowText(candidate));
     placeUnderCaret();
     popup_->show();
     select(0);

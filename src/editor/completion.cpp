@@ -31,14 +31,37 @@ constexpr QStringView kCommonCommands[] = {
 };
 // clang-format on
 
-enum Tier { Handed, Common, Rare };
+// Templates: a command with what a physics expression usually writes around it, a blank wherever
+// the user writes. A blank right after a command's name has a space of its own before it, so
+// that the letters written into it do not run on into the name.
+struct Template {
+    QStringView command;
+    QStringView insertion;
+};
+// clang-format off
+constexpr Template kTemplates[] = {
+    {u"int", u"\\int_{ \u20DE}^{ \u20DE} \u20DE\\,d \u20DE"},
+    {u"int", u"\\int  \u20DE\\,d \u20DE"},
+    {u"oint", u"\\oint  \u20DE\\cdot d \u20DE"},
+    {u"sum", u"\\sum_{ \u20DE}^{ \u20DE} \u20DE"},
+    {u"prod", u"\\prod_{ \u20DE}^{ \u20DE} \u20DE"},
+    {u"lim", u"\\lim_{ \u20DE\\to  \u20DE} \u20DE"},
+    {u"frac", u"\\frac{d \u20DE}{d \u20DE}"},
+    {u"frac", u"\\frac{\\partial  \u20DE}{\\partial  \u20DE}"},
+    {u"sqrt", u"\\sqrt[ \u20DE]{ \u20DE}"},
+    {u"left", u"\\left( \u20DE\\right)"},
+    {u"left", u"\\left[ \u20DE\\right]"},
+    {u"left", u"\\left| \u20DE\\right|"},
+    {u"left", u"\\left\\langle  \u20DE\\right\\rangle"},
+    {u"left", u"\\left\\{ \u20DE\\right\\}"},
+    {u"Delta", u"\\Delta  \u20DE"},
+    {u"begin", u"\\begin{pmatrix} \u20DE &  \u20DE \\\\  \u20DE &  \u20DE \\end{pmatrix}"},
+    {u"begin", u"\\begin{cases} \u20DE &  \u20DE \\\\  \u20DE &  \u20DE \\end{cases}"},
+    {u"begin", u"\\begin{aligned} \u20DE &=  \u20DE \\\\  \u20DE &=  \u20DE \\end{aligned}"},
+};
+// clang-format on
 
-// The name of the command a snippet starts with, or nothing.
-QStringView leadingCommand(QStringView snippet, const QList<LatexToken>& tokens) {
-    if (tokens.isEmpty() || tokens.first().kind != TokenKind::Command)
-        return {};
-    return tokens.first().commandName(snippet);
-}
+enum Tier { Handed, Common, Rare };
 
 bool isLetters(QStringView name) {
     return !name.isEmpty() && std::all_of(name.begin(), name.end(), [](QChar c) {
@@ -53,9 +76,11 @@ QString withBlanks(QStringView name, int arguments) {
     return text;
 }
 
-enum Match { SamePrefix, OtherCasePrefix, Within, None };
+enum Match { Whole, SamePrefix, OtherCasePrefix, Within, None };
 
 Match matchOf(QStringView name, QStringView letters) {
+    if (name == letters)
+        return Whole;
     if (name.startsWith(letters))
         return SamePrefix;
     if (name.startsWith(letters, Qt::CaseInsensitive))
@@ -90,48 +115,62 @@ std::optional<TypedCommand> typedCommandAt(QStringView line, qsizetype caret) {
 
 CommandList::CommandList(QList<Snippet> snippets) : snippets_(std::move(snippets)) {}
 
-// MathJax's commands, then those only the snippets hold.
+// MathJax's commands, those only the snippets hold, and the templates.
 const QList<KnownCommand>& CommandList::commands() const {
     if (commands_)
         return *commands_;
     QHash<QString, Tier> tiers;
-    QHash<QString, const Snippet*> snippets;
+    QHash<QString, const Snippet*> inserting;
     for (const Snippet& snippet : snippets_) {
-        const QList<LatexToken> tokens = latexTokens(snippet.latex);
-        for (const LatexToken& token : tokens) {
+        for (const LatexToken& token : latexTokens(snippet.latex)) {
             const QString name = token.commandName(snippet.latex).toString();
-            if (token.kind != TokenKind::Command || !isLetters(name))
-                continue;
-            tiers.insert(name, Handed);
+            if (token.kind == TokenKind::Command && isLetters(name))
+                tiers.insert(name, Handed);
         }
-        const QString first = leadingCommand(snippet.latex, tokens).toString();
-        if (isLetters(first) && containsPlaceholder(snippet.latex) && !snippets.contains(first))
-            snippets.insert(first, &snippet);
+        if (!inserting.contains(snippet.latex.toString()))
+            inserting.insert(snippet.latex.toString(), &snippet);
     }
     for (const QStringView name : kCommonCommands) {
         if (!tiers.contains(name.toString()))
             tiers.insert(name.toString(), Common);
     }
-    QHash<QString, int> arguments;
+    QHash<QString, const TexCommand*> known;
     for (const TexCommand& command : kTexCommands)
-        arguments.insert(command.name.toString(), command.arguments);
+        known.insert(command.name.toString(), &command);
+    QStringList names = known.keys();
     for (auto it = tiers.cbegin(); it != tiers.cend(); ++it) {
-        if (!arguments.contains(it.key()))
-            arguments.insert(it.key(), 0);
+        if (!known.contains(it.key()))
+            names.append(it.key());
     }
+    const auto spokenFor = [&inserting](const QString& insertion) {
+        const Snippet* snippet = inserting.value(insertion);
+        return snippet ? snippet->spoken.toString() : spokenLatex(insertion);
+    };
     QList<KnownCommand> built;
-    built.reserve(arguments.size());
-    for (auto it = arguments.cbegin(); it != arguments.cend(); ++it) {
-        const QString& name = it.key();
-        CommandCandidate candidate{name, QString(), QString()};
-        if (const Snippet* snippet = snippets.value(name)) {
-            candidate.insertion = snippet->latex.toString();
-            candidate.spoken = snippet->spoken.toString();
-        } else {
-            candidate.insertion = withBlanks(name, it.value());
-            candidate.spoken = spokenLatex(candidate.insertion);
-        }
-        built.append({std::move(candidate), tiers.value(name, Rare)});
+    built.reserve(names.size() + qsizetype(std::size(kTemplates)));
+    for (const QString& name : names) {
+        const TexCommand* command = known.value(name);
+        const QString insertion = withBlanks(name, command ? command->arguments : 0);
+        CommandCandidate candidate{name,
+                                   insertion,
+                                   spokenFor(insertion),
+                                   u'\\' + name,
+                                   command ? command->loads.toString() : QString(),
+                                   false};
+        built.append({std::move(candidate), tiers.value(name, Rare), 0});
+    }
+    QHash<QString, int> templatesOf;
+    for (const Template& added : kTemplates) {
+        const QString name = added.command.toString();
+        const QString insertion = added.insertion.toString();
+        const TexCommand* command = known.value(name);
+        CommandCandidate candidate{name,
+                                   insertion,
+                                   spokenFor(insertion),
+                                   insertion,
+                                   command ? command->loads.toString() : QString(),
+                                   true};
+        built.append({std::move(candidate), tiers.value(name, Rare), ++templatesOf[name]});
     }
     commands_ = std::move(built);
     return *commands_;
@@ -140,6 +179,7 @@ const QList<KnownCommand>& CommandList::commands() const {
 QList<CommandCandidate> CommandList::completionsFor(QStringView letters) const {
     struct Ranked {
         Match match;
+        bool isTemplate;
         int tier;
         qsizetype length;
         const KnownCommand* entry;
@@ -150,10 +190,12 @@ QList<CommandCandidate> CommandList::completionsFor(QStringView letters) const {
     for (const KnownCommand& entry : commands()) {
         const Match match = matchOf(entry.candidate.name, letters);
         if (match != None)
-            ranked.push_back({match, entry.tier, entry.candidate.name.size(), &entry});
+            ranked.push_back({match, entry.candidate.isTemplate, entry.tier,
+                              entry.candidate.name.size(), &entry});
     }
     const auto key = [](const Ranked& r) {
-        return std::tie(r.match, r.tier, r.length, r.entry->candidate.name);
+        return std::tie(r.match, r.isTemplate, r.tier, r.length, r.entry->candidate.name,
+                        r.entry->order);
     };
     const auto shown = std::min<qsizetype>(qsizetype(ranked.size()), kMaximumCandidates);
     std::partial_sort(ranked.begin(), ranked.begin() + shown, ranked.end(),
@@ -173,9 +215,20 @@ CompletionEdit completionEdit(qsizetype start, qsizetype length,
     return {{start, length}, candidate.insertion, selected};
 }
 
+QString rowText(const CommandCandidate& candidate) {
+    if (candidate.loads.isEmpty())
+        return candidate.shown;
+    return QStringLiteral("%1   (%2, loaded on first use)").arg(candidate.shown, candidate.loads);
+}
+
 namespace announce {
 QString commandOffered(const CommandCandidate& candidate, qsizetype index, qsizetype count) {
-    return QStringLiteral("%1, %2 of %3").arg(candidate.name).arg(index + 1).arg(count);
+    QString words = candidate.isTemplate
+                        ? QStringLiteral("%1 template: %2").arg(candidate.name, candidate.spoken)
+                        : candidate.name;
+    if (!candidate.loads.isEmpty())
+        words += QStringLiteral(", from the %1 package").arg(candidate.loads);
+    return QStringLiteral("%1, %2 of %3").arg(words).arg(index + 1).arg(count);
 }
 } // namespace announce
 

@@ -2,17 +2,19 @@
 // commands that complete it, best first, and what choosing one inserts.
 //
 // The commands are those the preview typesets: MathJax's tables for the TeX packages its helper
-// loads (listed at build time, cmake/texcommands.mjs), and every command the snippets handed to
-// the CommandList hold (the palette's, handed in by whoever composes the two). They are ranked by
-//   1. how they match the typed letters: a prefix in the same case, a prefix in another case,
-//      then the letters anywhere in the name;
-//   2. how often a physics expression needs them: the snippets' commands, then common ones
+// loads, at start or on a command's first use (listed at build time, cmake/texcommands.mjs), and
+// every command the snippets handed to the CommandList hold (the palette's, handed in by whoever
+// composes the two). Each command inserts itself, with a blank for each braced argument that
+// MathJax's tables fix (\frac{ ⃞}{ ⃞}, \int); a few also come as templates, entries of their own
+// that show what they insert and hold a blank wherever the user writes (limits, integrand,
+// variable). They are ranked by
+//   1. how they match the typed letters: the whole name, a prefix in the same case, a prefix in
+//      another case, then the letters anywhere in the name;
+//   2. the command itself before its templates;
+//   3. how often a physics expression needs them: the snippets' commands, then common ones
 //      (Greek letters, functions, operators, fractions and accents), then the rest;
-//   3. the shorter name first;
-//   4. alphabetical order.
-// Choosing a command inserts the snippet for it, the first that starts with the
-// command and holds a blank; otherwise the command with a blank for each braced argument that
-// MathJax's tables fix; otherwise the command alone.
+//   4. the shorter name first;
+//   5. alphabetical order, then the templates' own order.
 #pragma once
 
 #include "editor/editorsession.h"
@@ -24,11 +26,13 @@
 
 namespace formulox::editor {
 
-// A command the preview typesets: its name without the backslash, and how many braced
-// arguments it always takes (0 when none or no fixed number).
+// A command the preview typesets: its name without the backslash, how many braced arguments it
+// always takes (0 when none or no fixed number), and the TeX package its first use loads (empty
+// for those the preview loads at start).
 struct TexCommand {
     QStringView name;
     int arguments;
+    QStringView loads;
 };
 
 // The command being typed: a backslash at `start` followed by `letters`, ending at the caret.
@@ -50,6 +54,9 @@ struct CommandCandidate {
     QString name;      // without the backslash
     QString insertion; // what goes in place of the typed command
     QString spoken;    // what it inserts, in words: the palette key's name or the LaTeX read out
+    QString shown;     // the list's row: the command, or a template's whole insertion
+    QString loads;     // the TeX package its first use loads, empty for those loaded at start
+    bool isTemplate = false;
 };
 
 // At most this many candidates are offered: typing more letters narrows them.
@@ -61,24 +68,27 @@ struct Snippet {
     QStringView spoken;
 };
 
-// A command with its rank among those a physics expression needs (lower is more often).
+// A command with its rank among those a physics expression needs (lower is more often), and a
+// template's place among its command's templates (0 for the command itself).
 struct KnownCommand {
     CommandCandidate candidate;
     int tier;
+    int order;
 };
 
-// Every command completion offers: the preview's and those `snippets` hold, each inserting the
-// first snippet that starts with it and holds a blank. The list is built on its first use.
+// Every command completion offers, with its templates: the preview's and those `snippets` hold;
+// a command that a snippet inserts exactly is named in the snippet's words. The list is built on
+// its first use.
 class CommandList {
 public:
     explicit CommandList(QList<Snippet> snippets);
 
     // The commands that complete `letters`, best first.
     QList<CommandCandidate> completionsFor(QStringView letters) const;
-
-private:
+    // Every command and template, in no particular order.
     const QList<KnownCommand>& commands() const;
 
+private:
     QList<Snippet> snippets_;
     mutable std::optional<QList<KnownCommand>> commands_;
 };
@@ -94,8 +104,12 @@ struct CompletionEdit {
 // Choosing `candidate` for the typed command that takes the `length` units from `start`.
 CompletionEdit completionEdit(qsizetype start, qsizetype length, const CommandCandidate& candidate);
 
+// The list's row for `candidate`: what it shows, and the package its first use loads.
+QString rowText(const CommandCandidate& candidate);
+
 namespace announce {
-// The popup's current item: "frac, 1 of 12".
+// The popup's current item: "frac, 1 of 12"; a template says what it inserts, and a command from
+// a package loaded on first use names the package.
 QString commandOffered(const CommandCandidate& candidate, qsizetype index, qsizetype count);
 } // namespace announce
 
