@@ -1,6 +1,7 @@
 // Composing with the palette in the real main window: Shift with a press leaves the caret in the
 // inserted piece, F4 right after a press fills the piece just inserted, and the Preferences
 // setting that turns the two kinds of press over, remembered.
+#include "layout/statuslabel.h"
 #include "library/formulalibrary.h"
 #include "preferences/preferenceswindow.h"
 #include "preview/previewpanel.h"
@@ -9,10 +10,13 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QLabel>
 #include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QToolTip>
 
 using namespace formulox;
 using formulox::testing::openWindow;
@@ -67,6 +71,7 @@ private slots:
     void aMovedCaretMovesFromTheCaret();
     void preferenceTurnsPressesOverAndIsRemembered();
     void preferencesHoldTheOtherSettings();
+    void copyingAFormulaWithAnErrorSaysWhat();
 };
 
 void TestComposing::shiftClickLeavesTheCaretInThePiece_data() {
@@ -276,6 +281,32 @@ void TestComposing::preferencesHoldTheOtherSettings() {
     preferences->activateWindow();
     QTest::keyClick(preferences, Qt::Key_Escape);
     QVERIFY(!preferences->isVisible());
+}
+
+void TestComposing::copyingAFormulaWithAnErrorSaysWhat() {
+    auto window = openWindow();
+    editor::ExpressionField* field = window->Outputfield();
+    // A sound formula, the control: the plain confirmation.
+    typeText(field, QStringLiteral("F = ma"));
+    window->Button32()->click();
+    QCOMPARE(window->Announcer()->spoken(), QStringLiteral("LaTeX copied"));
+    QCOMPARE(window->CopiedLabel()->toolTip(), QString());
+
+    field->clear();
+    typeText(field, QStringLiteral("F = \\frac{1}{2"));
+    window->Button32()->click();
+    // Copied all the same, and told what is wrong: shown beside the confirmation and spoken.
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("F = \\frac{1}{2"));
+    QVERIFY(window->CopiedLabel()->isVisible());
+    const QString told =
+        QString::fromUtf16(u"Copied \u2014 the formula has an error: Missing close brace");
+    QCOMPARE(window->Announcer()->spoken(), told);
+    QCOMPARE(window->CopiedLabel()->toolTip(), told);
+    QTRY_COMPARE(QToolTip::text(), told);
+    // The next change takes it away with the confirmation.
+    typeText(field, QStringLiteral("}"));
+    QVERIFY(!window->CopiedLabel()->isVisible());
+    QCOMPARE(window->CopiedLabel()->toolTip(), QString());
 }
 
 QTEST_MAIN(TestComposing)

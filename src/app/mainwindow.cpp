@@ -9,6 +9,7 @@
 #include "editor/expressionfield.h"
 #include "editor/slotwidgets.h"
 #include "editor/spoken.h"
+#include "editor/texfindings.h"
 #include "export/formulaexport.h"
 #include "export/picturesource.h"
 #include "layout/anchors.h"
@@ -51,6 +52,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextDocument>
+#include <QToolTip>
 
 namespace formulox {
 namespace {
@@ -473,8 +475,22 @@ void MainWindow::CopyMethod() {
     const QString text = outputfield_->expression();
     if (!CopyAllowed(text))
         return;
-    ShowCopied(editor::announce::CopiedAs::LaTeX);
     QGuiApplication::clipboard()->setText(text);
+    // Copied all the same; the user is told what is wrong, by the preview when it has read this
+    // very text, else by the tokens alone.
+    QString problem = preview_->errorIn(text);
+    if (problem.isEmpty())
+        problem = editor::texFinding(text).value_or(QString());
+    if (problem.isEmpty()) {
+        ShowCopied(editor::announce::CopiedAs::LaTeX);
+    } else {
+        const QString words = editor::announce::copiedWithError(problem);
+        copiedLabel_->show();
+        copiedLabel_->setToolTip(words);
+        QToolTip::showText(copiedLabel_->mapToGlobal(QPoint(0, copiedLabel_->height())), words,
+                           copiedLabel_);
+        announcer_->announce(words);
+    }
     library_->record(text, library::Departure::LaTeX);
 }
 
@@ -554,6 +570,7 @@ bool MainWindow::SetFormula_Action(QStringView formula) {
 void MainWindow::Outputfield_TextChanged() {
     session_.fieldEdited(outputfield_->expression());
     copiedLabel_->hide();
+    copiedLabel_->setToolTip(QString());
 }
 
 void MainWindow::Outputfield_KeyUp(const QString&) {

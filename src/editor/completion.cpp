@@ -215,6 +215,14 @@ CompletionEdit completionEdit(qsizetype start, qsizetype length,
     return {{start, length}, candidate.insertion, selected};
 }
 
+bool isTexCommand(QStringView name) {
+    // The table is sorted by UTF-16 units, as QStringView compares.
+    const auto found = std::lower_bound(
+        kTexCommands.cbegin(), kTexCommands.cend(), name,
+        [](const TexCommand& command, QStringView wanted) { return command.name < wanted; });
+    return found != kTexCommands.cend() && found->name == name;
+}
+
 QString rowText(const CommandCandidate& candidate) {
     if (candidate.loads.isEmpty())
         return candidate.shown;

@@ -104,6 +104,10 @@ struct CompletionEdit {
 // Choosing `candidate` for the typed command that takes the `length` units from `start`.
 CompletionEdit completionEdit(qsizetype start, qsizetype length, const CommandCandidate& candidate);
 
+// Whether `name` (without its backslash) is a command the preview typesets, at start or by
+// loading its package on first use.
+bool isTexCommand(QStringView name);
+
 // The list's row for `candidate`: what it shows, and the package its first use loads.
 QString rowText(const CommandCandidate& candidate);
 

@@ -334,6 +334,10 @@ QString copied(CopiedAs what) {
     return QStringLiteral("LaTeX copied");
 }
 
+QString copiedWithError(const QString& problem) {
+    return QStringLiteral("Copied \u2014 the formula has an error: %1").arg(problem);
+}
+
 } // namespace announce
 
 } // namespace formulox::editor

@@ -37,6 +37,8 @@ QString draftRestored(QStringView formula);
 // What a copy put on the clipboard.
 enum class CopiedAs { LaTeX, MathML, Image };
 QString copied(CopiedAs what);
+// A copy went ahead although the formula has an error, which `problem` says.
+QString copiedWithError(const QString& problem);
 // The live preview was shown or hidden.
 QString previewShown(bool shown);
 // The live preview's zoom became `zoom` (1 for its natural size).

@@ -180,6 +180,10 @@ int PreviewPanel::startHeight() const {
     return shown_ ? kPreviewHeight : 0;
 }
 
+QString PreviewPanel::errorIn(const QString& text) const {
+    return shown_ && client_->answeredText() == text ? lastError_ : QString();
+}
+
 void PreviewPanel::setShown(bool shown) {
     if (shown == shown_)
         return;

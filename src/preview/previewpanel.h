@@ -46,6 +46,9 @@ public:
     int startHeight() const;
 
     QAction* toggleAction() const { return action_; }
+    // The TeX error the shown preview found in `text`, when its answer is for that very text;
+    // empty otherwise.
+    QString errorIn(const QString& text) const;
     // Zoom In, Zoom Out and Actual Size, for the preview's context menu.
     const QList<QAction*>& zoomActions() const { return zoomActions_; }
     // Draws the formula at `zoom` times its size, kept for the next start: written once the
