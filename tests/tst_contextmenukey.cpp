@@ -85,15 +85,15 @@ void TestContextMenuKey::keysOpenTheFocusedControlsMenu() {
 
     const QStringList texts = menuOpenedBy(
         [&] { QTest::keyClick(focused, Qt::Key(key), Qt::KeyboardModifiers(modifiers)); });
-    const QWidget* focusAfter = QApplication::focusWidget();
+    // The focus is back where the menu was opened, once the window is active again after the
+    // menu (on a busy machine, a moment after the menu closed).
+    QTRY_COMPARE(QApplication::focusWidget(), focused);
     panel->setShown(false);
     for (const QString& text : offered)
         QVERIFY2(texts.contains(text),
                  qPrintable(texts.join(u'|') + QStringLiteral(" lacks ") + text));
     if (offered.isEmpty())
         QCOMPARE(texts, QStringList());
-    // The focus is back where the menu was opened.
-    QCOMPARE(focusAfter, focused);
 }
 
 QTEST_MAIN(TestContextMenuKey)
