@@ -2,7 +2,8 @@
 // command of MathJax's macro and delimiter tables for exactly the packages the preview helper
 // loads at start (PACKAGES of src/preview/mathjax-typesetter.mjs) and the commands that load
 // their package on first use, with the number of braced arguments
-// each takes when MathJax's tables fix it, and the package a command loads on first use.
+// each takes when MathJax's tables fix it, the package a command loads on first use, and the
+// character a symbol is drawn with.
 // Written as a C++ header that the core compiles in.
 //
 // Usage: node texcommands.mjs OUTFILE
@@ -77,8 +78,10 @@ function addCommands(packageName, only) {
         if (!/^[A-Za-z]+$/.test(name) || commands.has(name)) continue;
         if (only && !only.includes(name)) continue;
         const macro = map.lookup(key);
-        const count = kind === 'macro' ? argumentCount(macro) : undefined;
-        commands.set(name, { count: count ?? 0, loads: only ? packageName : '' });
+        const count = kind === 'macro' && macro.func ? argumentCount(macro) : undefined;
+        // The character a symbol's table draws it with, for a list to show.
+        const drawn = typeof macro.char === 'string' && [...macro.char].length === 1 ? macro.char : '';
+        commands.set(name, { count: count ?? 0, loads: only ? packageName : '', drawn });
       }
     }
   }
@@ -88,8 +91,9 @@ for (const [packageName, [macros]] of autoloaded()) addCommands(packageName, mac
 
 const names = [...commands.keys()].sort();
 const rows = names.map((name) => {
-  const { count, loads } = commands.get(name);
-  return `    TexCommand{u"${name}", ${count}, u"${loads}"},`;
+  const { count, loads, drawn } = commands.get(name);
+  const escaped = [...drawn].map((c) => `\\U${c.codePointAt(0).toString(16).padStart(8, '0')}`).join('');
+  return `    TexCommand{u"${name}", ${count}, u"${loads}", u"${escaped}"},`;
 });
 writeFileSync(
   outfile,

@@ -43,6 +43,8 @@ private slots:
     void queryWithoutWordsListsEverything();
     void entriesReadAsWords_data();
     void entriesReadAsWords();
+    void commandsFound_data();
+    void commandsFound();
     void announcements();
 
 private:
@@ -194,11 +196,13 @@ void TestSearch::entriesReadAsWords_data() {
     QTest::addColumn<QString>("shown");
     QTest::newRow("button") << "fraction"
                             << "fraction with two blanks"
-                            << QString::fromUtf16(u"\u2610/\u2610   fraction with two blanks");
+                            << QString::fromUtf16(u"\u2610/\u2610   fraction with two blanks   "
+                                                  u"\\frac{ \u20DE}{ \u20DE}   (Keypad)");
     QTest::newRow("caption with blanks trimmed")
         << "parentheses"
         << "parentheses around a blank"
-        << QString::fromUtf16(u"(  \u20DE )   parentheses around a blank");
+        << QString::fromUtf16(
+               u"(  \u20DE )   parentheses around a blank   \\left(  \u20DE\\right)   (Keypad)");
     QTest::newRow("formula") << "newton"
                              << "Newton's second law, net force, Formulas, Dynamics, Vector "
                                 "Notation"
@@ -216,6 +220,49 @@ void TestSearch::entriesReadAsWords() {
     const Symbol& symbol = index_.symbols().at(ranked.first());
     QCOMPARE(symbol.spoken, spoken);
     QCOMPARE(symbol.shown, shown);
+}
+
+void TestSearch::commandsFound_data() {
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QString>("first"); // what the best match inserts or names
+    QTest::newRow("by name") << "nabla"
+                             << "\\nabla";
+    QTest::newRow("reduced Planck constant") << "hbar"
+                                             << "\\hbar";
+    QTest::newRow("partial derivative sign") << "partial"
+                                             << "\\partial";
+    QTest::newRow("exact name, letter case and all") << "Omega"
+                                                     << "\\Omega";
+    QTest::newRow("exact name before the words of others") << "to"
+                                                           << "\\to";
+    QTest::newRow("a button that inserts the command is found as the button") << "alpha"
+                                                                              << "Button86";
+    QTest::newRow("with its arguments' blanks")
+        << "mathbb" << QString::fromUtf16(u"\\mathbb{ \u20DE}");
+    QTest::newRow("typed with its backslash") << "\\nabla"
+                                              << "\\nabla";
+    QTest::newRow("a button for the words of a command") << "contour integral"
+                                                         << "Button75";
+    QTest::newRow("a button before a command on a tie") << "square root"
+                                                        << "Button14";
+}
+
+void TestSearch::commandsFound() {
+    QFETCH(QString, query);
+    QFETCH(QString, first);
+    static const formulox::editor::CommandList commands(formulox::palette::paletteSnippets());
+    static const SymbolIndex withCommands(&commands);
+    const QList<qsizetype> ranked = withCommands.find(query);
+    QVERIFY(!ranked.isEmpty());
+    const Symbol& best = withCommands.symbols().at(ranked.first());
+    QCOMPARE(best.key ? QString::fromLatin1(best.key->name.data(), qsizetype(best.key->name.size()))
+                      : best.latex,
+             first);
+    // Shown with the symbol drawn, when it has one, the command and where it lives.
+    if (!best.key)
+        QVERIFY2(best.shown.contains(first + QStringLiteral("   ")) &&
+                     best.shown.endsWith(QStringLiteral("(command)")),
+                 qPrintable(best.shown));
 }
 
 void TestSearch::announcements() {

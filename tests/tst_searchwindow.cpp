@@ -80,6 +80,8 @@ private slots:
     void enterRunsTheFormula();
     void escapeChangesNothing_data();
     void escapeChangesNothing();
+    void enterInsertsACommand_data();
+    void enterInsertsACommand();
     void noMatchSaysSo();
     void arrowsMoveInTheListAndAreAnnounced();
     void doubleClickChooses();
@@ -108,8 +110,10 @@ void TestSearchWindow::ctrlKOpensTheWindow() {
     QCOMPARE(search->box()->text(), QString());
     QCOMPARE(search->box()->accessibleName(), QStringLiteral("Name of a symbol or formula"));
     QCOMPARE(search->list()->accessibleName(), QStringLiteral("Matching symbols and formulas"));
-    // Nothing typed: every button and formula, in table order.
-    QCOMPARE(search->list()->count(), 128 + 22);
+    // Nothing typed: every button and formula, in table order, then the commands.
+    QVERIFY(search->list()->count() > 128 + 22 + 500);
+    QVERIFY(!search->list()->item(128 + 22 - 1)->text().contains(QStringLiteral("(command")));
+    QVERIFY(search->list()->item(128 + 22)->text().contains(QStringLiteral("(command")));
     QCOMPARE(search->list()->item(0)->data(Qt::AccessibleTextRole).toString(),
              QStringLiteral("equals"));
 }
@@ -125,8 +129,8 @@ void TestSearchWindow::enterPressesTheButton_data() {
                                           << "v = \\alpha/t";
     QTest::newRow("square root sign") << QString::fromUtf16(u"\u221A") << "Button14"
                                       << QString::fromUtf16(u"v = \\sqrt{ \u20DE}/t");
-    QTest::newRow("sin") << "sin"
-                         << "Button34" << QString::fromUtf16(u"v = \\sin  \u20DE/t");
+    QTest::newRow("sine") << "sine"
+                          << "Button34" << QString::fromUtf16(u"v = \\sin  \u20DE/t");
 }
 
 void TestSearchWindow::enterPressesTheButton() {
@@ -219,6 +223,35 @@ void TestSearchWindow::escapeChangesNothing() {
     QCOMPARE(window->Outputfield()->selectionLength(), 1);
 }
 
+void TestSearchWindow::enterInsertsACommand_data() {
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QString>("inserted");
+    QTest::newRow("nabla") << "nabla"
+                           << "v = \\nabla/t";
+    QTest::newRow("hbar") << "hbar"
+                          << "v = \\hbar/t";
+    QTest::newRow("partial") << "partial"
+                             << "v = \\partial/t";
+    QTest::newRow("with its backslash") << "\\partial"
+                                        << "v = \\partial/t";
+}
+
+void TestSearchWindow::enterInsertsACommand() {
+    QFETCH(QString, query);
+    QFETCH(QString, inserted);
+    auto window = windowWithText();
+    SearchWindow* search = openSearch(*window, window->Outputfield());
+    QVERIFY(search);
+    testing::typeText(search->box(), query);
+    QTest::keyClick(search->box(), Qt::Key_Return);
+    QVERIFY(!search->isVisible());
+    QCOMPARE(window->Outputfield()->expression(), inserted);
+    // As one history entry, the caret just after it.
+    QCOMPARE(window->Outputfield()->selectionStart(), inserted.size() - 2);
+    window->UndoButton_Pressed();
+    QCOMPARE(window->Outputfield()->expression(), QStringLiteral("v = d/t"));
+}
+
 void TestSearchWindow::noMatchSaysSo() {
     auto window = windowWithText();
     SearchWindow* search = openSearch(*window, window->Outputfield());
@@ -253,7 +286,8 @@ void TestSearchWindow::arrowsMoveInTheListAndAreAnnounced() {
     QAccessibleInterface* entries = QAccessible::queryAccessibleInterface(list);
     QVERIFY(entries);
     QCOMPARE(entries->child(0)->text(QAccessible::Name), QStringLiteral("vector a"));
-    QCOMPARE(list->item(0)->text(), QString::fromUtf16(u"\u279Da   vector a"));
+    QCOMPARE(list->item(0)->text(),
+             QString::fromUtf16(u"\u279Da   vector a   \\vec{a}   (Kinematics page)"));
 
     QTest::keyClick(search->box(), Qt::Key_Up);
     QCOMPARE(list->currentRow(), 0);

@@ -25,9 +25,10 @@ bool typesIntoField(const QKeyEvent& key) {
 
 } // namespace
 
-CommandCompletion::CommandCompletion(editor::ExpressionField* field, editor::CommandList commands,
-                                     Announce announce, Insert insert)
-    : QObject(field), field_(field), commands_(std::move(commands)), announce_(std::move(announce)),
+CommandCompletion::CommandCompletion(editor::ExpressionField* field,
+                                     const editor::CommandList& commands, Announce announce,
+                                     Insert insert)
+    : QObject(field), field_(field), commands_(commands), announce_(std::move(announce)),
       insert_(std::move(insert)), popup_(new QListWidget(field)) {
     // A tooltip-like window: shown without being activated, so the focus stays in the field.
     popup_->setWindowFlags(Qt::ToolTip);

@@ -35,7 +35,7 @@ public:
     using Insert = std::function<void(const editor::CompletionEdit&)>;
 
     // Offers the commands of `commands`.
-    CommandCompletion(editor::ExpressionField* field, editor::CommandList commands,
+    CommandCompletion(editor::ExpressionField* field, const editor::CommandList& commands,
                       Announce announce, Insert insert);
     ~CommandCompletion() override;
 
@@ -57,7 +57,7 @@ private:
     void placeUnderCaret();
 
     editor::ExpressionField* field_;
-    editor::CommandList commands_;
+    const editor::CommandList& commands_;
     Announce announce_;
     Insert insert_;
     QListWidget* popup_;

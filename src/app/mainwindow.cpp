@@ -102,7 +102,8 @@ protected:
 
 } // namespace
 
-MainWindow::MainWindow(menus::MainMenuBar* bar, QWidget* parent) : QMainWindow(parent) {
+MainWindow::MainWindow(menus::MainMenuBar* bar, QWidget* parent)
+    : QMainWindow(parent), commands_(palette::paletteSnippets()) {
     setWindowTitle(kWindowTitle.toString());
     // A document window with close, minimise and maximise buttons and no full-screen button.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -162,8 +163,7 @@ void MainWindow::CreateControls() {
         outputfield_, this, [this](const QString& words) { announcer_->announce(words); });
     // A backslash and letters typed in the field offer the commands that complete them.
     completion_ = new CommandCompletion(
-        outputfield_, editor::CommandList(palette::paletteSnippets()),
-        [this](const QString& words) { announcer_->announce(words); },
+        outputfield_, commands_, [this](const QString& words) { announcer_->announce(words); },
         [this](const editor::CompletionEdit& edit) {
             Mirror(session_.insert(edit.snippet, edit.replaced));
             outputfield_->setSelection(edit.selected.start, edit.selected.length);
@@ -194,10 +194,12 @@ void MainWindow::CreateControls() {
     new ContextMenuKey(this);
 
     // Ctrl+K: a button or formula found by name does what its button or menu item does.
-    auto* finder = new search::SymbolFinder(outputfield_);
+    auto* finder = new search::SymbolFinder(outputfield_, &commands_);
     connect(finder, &search::SymbolFinder::chosen, this, [this](const search::Symbol& found) {
         if (found.key)
             palette_->press(*found.key);
+        else if (!found.latex.isEmpty())
+            InsertCommand(found.latex);
         else
             RunMenuCommand(found.group->itemName(found.row), int(found.row));
     });
@@ -458,6 +460,11 @@ void MainWindow::InsertInPiece(QStringView snippet) {
     Mirror(session_.insert(snippet,
                            {outputfield_->selectionStart(), outputfield_->selectionLength()},
                            editor::CaretAfterInsert::InPiece));
+}
+
+void MainWindow::InsertCommand(const QString& latex) {
+    InsertInPiece(latex);
+    announcer_->announce(editor::announce::inserted(editor::spokenLatex(latex)));
 }
 
 void MainWindow::PutFormula(const QString& formula) {

@@ -38,6 +38,7 @@
 //     (menus/fieldcommands.h).
 #pragma once
 
+#include "editor/completion.h"
 #include "editor/editorsession.h"
 #include "editor/spoken.h"
 #include "menus/commandrouter.h"
@@ -124,6 +125,9 @@ public:
     // Puts `snippet` in place of the selection as MainTextProcess does, but leaves the caret in
     // the piece: its first blank selected, or just after it when it holds none.
     void InsertInPiece(QStringView snippet);
+    // Puts a command found by name in place of the selection, as one history entry, its first
+    // blank selected, and says so.
+    void InsertCommand(const QString& latex);
     // Puts `formula` in place of the whole text as one history entry, which Undo takes back.
     void PutFormula(const QString& formula);
     // Copies the expression to the clipboard unless it still holds a placeholder mark.
@@ -181,6 +185,8 @@ private:
     bool SetFormula_Action(QStringView formula);
 
     editor::EditorSession session_;
+    // Every command completion and Find Symbol offer: the preview's and the palette's.
+    const editor::CommandList commands_;
     menus::CommandRouter menuCommands_;
     editor::ExpressionField* outputfield_ = nullptr;
     QFrame* rectangle1_ = nullptr;

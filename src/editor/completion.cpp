@@ -156,7 +156,8 @@ const QList<KnownCommand>& CommandList::commands() const {
                                    spokenFor(insertion),
                                    u'\\' + name,
                                    command ? command->loads.toString() : QString(),
-                                   false};
+                                   false,
+                                   command ? command->drawn.toString() : QString()};
         built.append({std::move(candidate), tiers.value(name, Rare), 0});
     }
     QHash<QString, int> templatesOf;
@@ -169,7 +170,8 @@ const QList<KnownCommand>& CommandList::commands() const {
                                    spokenFor(insertion),
                                    insertion,
                                    command ? command->loads.toString() : QString(),
-                                   true};
+                                   true,
+                                   QString()};
         built.append({std::move(candidate), tiers.value(name, Rare), ++templatesOf[name]});
     }
     commands_ = std::move(built);

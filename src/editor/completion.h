@@ -27,12 +27,13 @@
 namespace formulox::editor {
 
 // A command the preview typesets: its name without the backslash, how many braced arguments it
-// always takes (0 when none or no fixed number), and the TeX package its first use loads (empty
-// for those the preview loads at start).
+// always takes (0 when none or no fixed number), the TeX package its first use loads (empty for
+// those the preview loads at start), and the character a symbol is drawn with (empty for others).
 struct TexCommand {
     QStringView name;
     int arguments;
     QStringView loads;
+    QStringView drawn;
 };
 
 // The command being typed: a backslash at `start` followed by `letters`, ending at the caret.
@@ -57,6 +58,7 @@ struct CommandCandidate {
     QString shown;     // the list's row: the command, or a template's whole insertion
     QString loads;     // the TeX package its first use loads, empty for those loaded at start
     bool isTemplate = false;
+    QString drawn; // the character a symbol is drawn with, or empty
 };
 
 // At most this many candidates are offered: typing more letters narrows them.

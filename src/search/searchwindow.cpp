@@ -23,8 +23,8 @@ bool isEnter(const QKeyEvent& key) {
 
 } // namespace
 
-SearchWindow::SearchWindow(QWidget* parent)
-    : QDialog(parent), box_(new QLineEdit(this)), list_(new QListWidget(this)),
+SearchWindow::SearchWindow(QWidget* parent, const editor::CommandList* commands)
+    : QDialog(parent), index_(commands), box_(new QLineEdit(this)), list_(new QListWidget(this)),
       status_(new layout::StatusLabel(this, layout::StatusLabel::Kind::Notice)) {
     setObjectName(QStringLiteral("SymbolSearch"));
     setWindowTitle(tr("Find Symbol"));

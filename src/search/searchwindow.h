@@ -25,7 +25,8 @@ namespace formulox::search {
 class SearchWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit SearchWindow(QWidget* parent);
+    // Searches the palette, the formulas and `commands` (none when null).
+    explicit SearchWindow(QWidget* parent, const editor::CommandList* commands = nullptr);
 
     QLineEdit* box() const { return box_; }
     QListWidget* list() const { return list_; }

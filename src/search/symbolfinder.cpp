@@ -7,8 +7,9 @@
 
 namespace formulox::search {
 
-SymbolFinder::SymbolFinder(editor::ExpressionField* field)
-    : QObject(field), field_(field), find_(new QAction(tr("Find Symbol…"), this)) {
+SymbolFinder::SymbolFinder(editor::ExpressionField* field, const editor::CommandList* commands)
+    : QObject(field), field_(field), commands_(commands),
+      find_(new QAction(tr("Find Symbol…"), this)) {
     find_->setShortcut(QKeySequence(QStringLiteral("Ctrl+K")));
     // Also while the focus is in the expression field or on a palette button.
     find_->setShortcutContext(Qt::WindowShortcut);
@@ -20,7 +21,7 @@ SymbolFinder::SymbolFinder(editor::ExpressionField* field)
 
 void SymbolFinder::open() {
     if (!window_) {
-        window_ = new SearchWindow(field_->window());
+        window_ = new SearchWindow(field_->window(), commands_);
         connect(window_, &QDialog::finished, this, [this] {
             field_->window()->activateWindow();
             field_->setFocus(Qt::OtherFocusReason);

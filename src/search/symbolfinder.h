@@ -22,8 +22,8 @@ class SearchWindow;
 class SymbolFinder : public QObject {
     Q_OBJECT
 public:
-    // Offers the command in `field`'s window and context menu.
-    explicit SymbolFinder(editor::ExpressionField* field);
+    // Offers the command in `field`'s window and context menu; finds `commands` too.
+    SymbolFinder(editor::ExpressionField* field, const editor::CommandList* commands = nullptr);
 
     QAction* findAction() const { return find_; }
     // Null until the command has first run.
@@ -37,6 +37,7 @@ signals:
 
 private:
     editor::ExpressionField* field_;
+    const editor::CommandList* commands_;
     QAction* find_;
     SearchWindow* window_ = nullptr;
 };

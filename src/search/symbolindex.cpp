@@ -3,7 +3,9 @@
 #include "menus/formulas.h"
 #include "menus/menutree.h"
 #include "palette/palettetable.h"
+#include "palette/windowlayout.h"
 
+#include <QSet>
 #include <algorithm>
 #include <numeric>
 
@@ -102,14 +104,21 @@ QStringList searchWords(QStringView text) {
     return words;
 }
 
-SymbolIndex::SymbolIndex() {
+SymbolIndex::SymbolIndex(const editor::CommandList* commands) {
+    const QList<QStringView> pages = palette::kTabCaptions.split(u'\r');
     for (const palette::PaletteKey& key : palette::kPaletteKeys) {
         Symbol symbol;
         symbol.key = &key;
         symbol.spoken = key.spoken.toString();
-        symbol.shown = key.caption.trimmed().toString() + QStringLiteral("   ") + symbol.spoken;
+        const QString place = key.page == 0
+                                  ? QStringLiteral("Keypad")
+                                  : pages.at(key.page - 1).toString() + QStringLiteral(" page");
+        symbol.shown = key.caption.trimmed().toString() + QStringLiteral("   ") + symbol.spoken +
+                       QStringLiteral("   ") + key.snippet.toString() + QStringLiteral("   (") +
+                       place + u')';
         const QStringList name = searchWords(key.spoken);
-        searched_.append({{name, searchWords(key.caption), searchWords(key.tooltip)}, name.size()});
+        searched_.append(
+            {{name, searchWords(key.caption), searchWords(key.tooltip)}, name.size(), {}});
         symbols_.append(std::move(symbol));
     }
     for (const menus::FormulaGroup& group : menus::kFormulaGroups) {
@@ -126,14 +135,50 @@ SymbolIndex::SymbolIndex() {
                 (QStringList{formula.title.toString()} + menuNames).join(QStringLiteral(", "));
             const QStringList name = searchWords(formula.title);
             searched_.append(
-                {{name, searchWords(formula.menuText), searchWords(path)}, name.size()});
+                {{name, searchWords(formula.menuText), searchWords(path)}, name.size(), {}});
             symbols_.append(std::move(symbol));
         }
+    }
+    if (commands)
+        addCommands(*commands);
+    hasCommands_ = commands != nullptr;
+}
+
+void SymbolIndex::addCommands(const editor::CommandList& commands) {
+    // A command a button inserts exactly is found as that button.
+    QSet<QString> pressed;
+    for (const palette::PaletteKey& key : palette::kPaletteKeys)
+        pressed.insert(key.snippet.toString());
+    QList<const editor::CommandCandidate*> plain;
+    for (const editor::KnownCommand& known : commands.commands()) {
+        if (!known.candidate.isTemplate && !pressed.contains(known.candidate.insertion))
+            plain.append(&known.candidate);
+    }
+    std::sort(plain.begin(), plain.end(),
+              [](const auto* a, const auto* b) { return a->name < b->name; });
+    for (const editor::CommandCandidate* command : plain) {
+        Symbol symbol;
+        symbol.latex = command->insertion;
+        symbol.spoken = command->spoken;
+        QString place = QStringLiteral("command");
+        if (!command->loads.isEmpty())
+            place += QStringLiteral(", %1 package").arg(command->loads);
+        symbol.shown =
+            (command->drawn.isEmpty() ? QString() : command->drawn + QStringLiteral("   ")) +
+            command->insertion + QStringLiteral("   ") + command->spoken + QStringLiteral("   (") +
+            place + u')';
+        const QStringList name = searchWords(command->name);
+        searched_.append({{name, searchWords(command->spoken)}, name.size(), command->name});
+        symbols_.append(std::move(symbol));
     }
 }
 
 QList<qsizetype> SymbolIndex::find(QStringView query) const {
-    const QStringList wanted = searchWords(query);
+    // Where commands are searched, one may be typed with its backslash.
+    QStringView whole = query.trimmed();
+    if (hasCommands_ && whole.startsWith(u'\\') && whole.size() > 1 && whole.at(1).isLetter())
+        whole = whole.sliced(1);
+    const QStringList wanted = searchWords(whole);
     if (wanted.isEmpty()) {
         QList<qsizetype> all(symbols_.size());
         std::iota(all.begin(), all.end(), qsizetype(0));
@@ -159,11 +204,23 @@ QList<qsizetype> SymbolIndex::find(QStringView query) const {
         if (score >= 0)
             found.append({i, score, holdsInARow(wanted, texts)});
     }
-    std::stable_sort(found.begin(), found.end(), [this](const Found& a, const Found& b) {
+    // A command named exactly as typed, letter case and all, with or without its backslash,
+    // comes first of all; on a tie otherwise, buttons and formulas come before commands.
+    const auto named = [this, whole](const Found& f) {
+        return searched_.at(f.index).command == whole;
+    };
+    const auto isCommand = [this](const Found& f) {
+        return !searched_.at(f.index).command.isEmpty();
+    };
+    std::stable_sort(found.begin(), found.end(), [&](const Found& a, const Found& b) {
+        if (named(a) != named(b))
+            return named(a);
         if (a.score != b.score)
             return a.score > b.score;
         if (a.inARow != b.inARow)
             return a.inARow;
+        if (isCommand(a) != isCommand(b))
+            return isCommand(b);
         return searched_.at(a.index).nameWords < searched_.at(b.index).nameWords;
     });
     QList<qsizetype> ranked;

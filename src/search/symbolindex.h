@@ -1,6 +1,10 @@
-// Finding a symbol by name: every palette button (palette/palettetable.h) and every formula of
-// the Formulas menu (menus/formulas.h), matched against the words a user types.
+// Finding a symbol by name: every palette button (palette/palettetable.h), every formula of
+// the Formulas menu (menus/formulas.h) and every command completion knows (handed in as an
+// editor::CommandList), matched against the words a user types.
 //
+// A command is found by its name and by the words of what it inserts ("nabla", "square root");
+// one whose name is the whole query comes first of all, and on a tie otherwise buttons and
+// formulas come before commands. A command that a button inserts exactly is found as the button.
 // A button is found by its spoken name, its caption and its tooltip; a formula by its title,
 // its menu text and the names of the submenus that hold it. Text is compared folded: letter
 // case ignored, accents and other combining marks dropped, compatibility forms read as their
@@ -15,6 +19,8 @@
 // number of words in their name, fewer first (typing "integral" means the integral sign sooner
 // than the integral from a to b); then in table order, buttons before formulas.
 #pragma once
+
+#include "editor/completion.h"
 
 #include <QList>
 #include <QString>
@@ -31,11 +37,12 @@ struct FormulaGroup;
 
 namespace formulox::search {
 
-// One entry of the search: a palette button, or a row of a formula group.
+// One entry of the search: a palette button, a row of a formula group, or a command.
 struct Symbol {
     const palette::PaletteKey* key = nullptr;
     const menus::FormulaGroup* group = nullptr;
     std::size_t row = 0;
+    QString latex;  // a command's insertion; empty for the others
     QString shown;  // the text a list shows for it
     QString spoken; // what a screen reader reads for it: words, never LaTeX
 };
@@ -45,9 +52,9 @@ QStringList searchWords(QStringView text);
 
 class SymbolIndex {
 public:
-    // Reads the palette and formula tables: buttons in table order, then formulas in menu
-    // order.
-    SymbolIndex();
+    // Reads the palette and formula tables and `commands`: buttons in table order, then formulas
+    // in menu order, then the commands (their templates left out) by name.
+    explicit SymbolIndex(const editor::CommandList* commands = nullptr);
 
     const QList<Symbol>& symbols() const { return symbols_; }
     // The positions in symbols() of the entries that match `query`, best first. A query
@@ -55,13 +62,17 @@ public:
     QList<qsizetype> find(QStringView query) const;
 
 private:
+    void addCommands(const editor::CommandList& commands);
+
     struct Searched {
         QList<QStringList> texts; // the words of each text the entry is found by
         qsizetype nameWords;      // in its name
+        QString command;          // a command's name; empty for the others
     };
 
     QList<Symbol> symbols_;
     QList<Searched> searched_;
+    bool hasCommands_ = false;
 };
 
 // What a screen reader hears about the search.
