@@ -175,7 +175,7 @@ press_in() {
 # later check on their effect waits for it (on the clipboard, for instance).
 type_text() {
     wait_for_focus "$APP_WINDOW" "the main window"
-    xdotool type --delay 20 "$1"
+    xdotool type --delay 20 -- "$1"
 }
 
 # Whether the menus open are others than `$1` (ids separated by spaces) and number `$2`.
