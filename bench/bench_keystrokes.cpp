@@ -1,12 +1,15 @@
-// How many keys it takes to compose each formula of the Formulas menu from an empty field with
-// the keyboard only, against the characters of its LaTeX typed by hand. Two ways are planned
-// for each formula and both are then carried out in the real main window, offscreen, checking
-// that the field ends up holding exactly the formula:
-//  - composed: the commands through completion (a backslash, the fewest letters that put the
-//    command within reach in the list, Down to it, Enter), their blanks filled in turn with F4,
-//    Right or End to leave a command's last argument, everything else typed;
-//  - found: Ctrl+K, the fewest letters of the formula's name that put it first, Enter.
-// A key is one press, with or without modifiers. Prints one JSON object.
+// How many keys and clicks it takes to compose each formula of the Formulas menu, and five
+// everyday ones besides, from an empty field, against the characters of its LaTeX typed by
+// hand. Two ways are planned for each formula and both are then carried out in the real main
+// window, offscreen, checking that the field ends up holding exactly the formula:
+//  - composed: each command by the cheaper of completion (a backslash, the fewest letters that
+//    put the command within reach in the list, Down to it, Enter) and a Shift+click on a palette
+//    button that inserts it (a click on its page's tab first, when another page shows), either
+//    leaving the first blank selected; blanks filled in turn with F4, Right or End to leave a
+//    command's last argument, everything else typed;
+//  - found: Ctrl+K, the fewest letters of the formula's name that put it first, Enter (menu
+//    formulas only).
+// A key is one press or click, with or without modifiers. Prints one JSON object.
 #include "app/commandcompletion.h"
 #include "app/mainwindow.h"
 #include "editor/completion.h"
@@ -18,6 +21,7 @@
 #include "palette/palettetable.h"
 #include "search/symbolindex.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QJsonArray>
@@ -25,6 +29,8 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
@@ -35,9 +41,19 @@ using namespace formulox;
 namespace {
 
 struct Key {
-    enum Kind { Text, Enter, Down, F4, Right, End, Delete, FindSymbol };
+    enum Kind { Text, Enter, Down, F4, Right, End, Delete, FindSymbol, Tab, ShiftClick };
     Kind kind;
     QChar character = {};
+    const palette::PaletteKey* button = nullptr; // clicked, or whose page's tab is clicked
+};
+
+// The formulas a student writes every day, beyond the menu's.
+constexpr QStringView kEverydayFormulas[] = {
+    u"F = G\\frac{m_1 m_2}{r^2}",
+    u"E_k = \\frac{1}{2}mv^2",
+    u"\\vec{p} = m\\vec{v}",
+    u"W = \\int_{a}^{b} \\vec{F}\\cdot d\\vec{r}",
+    u"x = \\frac{-b\\pm\\sqrt{b^2-4ac}}{2a}",
 };
 using Plan = QList<Key>;
 
@@ -54,12 +70,27 @@ struct Field {
     }
 };
 
-// A command with the letters typed for it and the Down presses to it in the list.
+// A way to a command: the letters typed for it and the Down presses to it in the list, or the
+// palette button clicked; and what it inserts.
 struct Completion {
     int letters;
     int downs;
     QString insertion;
+    const palette::PaletteKey* button = nullptr;
 };
+
+// The palette buttons whose snippet starts with the command `name`.
+QList<Completion> paletteWays(const QString& name) {
+    QList<Completion> ways;
+    const QString start = u'\\' + name;
+    for (const palette::PaletteKey& key : palette::kPaletteKeys) {
+        const QStringView snippet = key.snippet;
+        if (snippet.startsWith(start) &&
+            (snippet.size() == start.size() || !snippet.at(start.size()).isLetter()))
+            ways.append(Completion{0, 0, snippet.toString(), &key});
+    }
+    return ways;
+}
 
 // The cheapest way to the command `name` through the list, if it is offered at all.
 std::optional<Completion> cheapestCompletion(const QString& name) {
@@ -142,9 +173,13 @@ private:
         case Key::Delete:
             field_.replaceSelection(QString());
             break;
+        case Key::Tab:
+            page_ = key.button->page;
+            break;
         case Key::Enter:
         case Key::Down:
         case Key::FindSymbol:
+        case Key::ShiftClick:
             break;
         }
     }
@@ -193,10 +228,28 @@ private:
     // formula goes on.
     bool command(qsizetype at, qsizetype nameEnd, qsizetype end) {
         const QString name = target_.sliced(at + 1, nameEnd - at - 1);
-        const std::optional<Completion> way = cheapestCompletion(name);
-        if (!way)
-            return false;
-        const QStringList literals = literalsOf(way->insertion);
+        QList<Completion> ways = paletteWays(name);
+        if (const std::optional<Completion> listed = cheapestCompletion(name))
+            ways.append(*listed);
+        const auto cost = [this](const Completion& way) {
+            if (way.button)
+                return 1 + (way.button->page != 0 && way.button->page != page_ ? 1 : 0);
+            return 2 + way.letters + way.downs;
+        };
+        std::stable_sort(
+            ways.begin(), ways.end(),
+            [&cost](const Completion& a, const Completion& b) { return cost(a) < cost(b); });
+        for (const Completion& way : ways) {
+            if (commandBy(way, cost(way), at, end))
+                return true;
+        }
+        return false;
+    }
+
+    // Puts a command in by `way`, which costs `keys`, if its insertion fits the formula at `at`
+    // and costs fewer keys than typing it.
+    bool commandBy(const Completion& way, int keys, qsizetype at, qsizetype end) {
+        const QStringList literals = literalsOf(way.insertion);
         // The insertion against the formula: its literals in place, its blanks' texts between.
         if (!QStringView(target_).sliced(at).startsWith(literals[0]))
             return false;
@@ -216,8 +269,9 @@ private:
         // backslash, the letters, the Down presses and Enter, each blank after the first an F4,
         // an empty one a Delete, and what closes the last one a key to leave it.
         qsizetype byHand = position - at;
-        qsizetype throughList =
-            2 + way->letters + way->downs + (literals.constLast().isEmpty() ? 0 : 1);
+        // Without blanks, the caret is already after it.
+        const bool hasBlanks = literals.size() > 1;
+        qsizetype throughList = keys + (!hasBlanks || literals.constLast().isEmpty() ? 0 : 1);
         for (qsizetype b = 0; b < blanks.size(); ++b) {
             byHand -= blanks[b].second - blanks[b].first;
             throughList += (b > 0 ? 1 : 0) + (blanks[b].first == blanks[b].second ? 1 : 0);
@@ -225,19 +279,29 @@ private:
         if (throughList >= byHand)
             return false;
         leave();
-        press({Key::Text, u'\\'});
-        for (int letter = 0; letter < way->letters; ++letter)
-            press({Key::Text, name[letter]});
-        for (int down = 0; down < way->downs; ++down)
-            press({Key::Down});
-        press({Key::Enter});
-        field_.text.replace(field_.start - way->letters - 1, way->letters + 1, way->insertion);
-        field_.start -= way->letters + 1;
-        if (const auto first = editor::nextPlaceholder(field_.text, field_.start, field_.start)) {
+        if (way.button) {
+            if (way.button->page != 0 && way.button->page != page_)
+                press({Key::Tab, {}, way.button});
+            press({Key::ShiftClick, {}, way.button});
+            field_.text.replace(field_.start, field_.length, way.insertion);
+            field_.length = 0;
+        } else {
+            press({Key::Text, u'\\'});
+            for (int letter = 0; letter < way.letters; ++letter)
+                press({Key::Text, way.insertion[letter + 1]});
+            for (int down = 0; down < way.downs; ++down)
+                press({Key::Down});
+            press({Key::Enter});
+            field_.text.replace(field_.start - way.letters - 1, way.letters + 1, way.insertion);
+            field_.start -= way.letters + 1;
+        }
+        if (const auto first = editor::nextPlaceholder(field_.text, field_.start, field_.start);
+            first && first->start >= field_.start &&
+            first->start < field_.start + way.insertion.size()) {
             field_.start = first->start;
             field_.length = editor::kPlaceholderMark.size();
         } else {
-            field_.start += way->insertion.size();
+            field_.start += way.insertion.size();
         }
         for (qsizetype b = 0; b < blanks.size(); ++b) {
             if (b > 0) {
@@ -246,7 +310,8 @@ private:
             }
             fill(blanks[b].first, blanks[b].second);
         }
-        pending_ += literals.constLast().size();
+        if (hasBlanks)
+            pending_ += literals.constLast().size();
         after_ = position;
         return true;
     }
@@ -256,6 +321,7 @@ private:
     Plan plan_;
     qsizetype pending_ = 0;
     qsizetype after_ = 0;
+    int page_ = 1; // the palette page shown: the first at start
 };
 
 // Ctrl+K, the fewest letters of the words the formula is found by that put it first, Enter:
@@ -347,6 +413,18 @@ QString carryOut(const Plan& plan) {
             QTest::keyClick(target, Qt::Key_K, Qt::ControlModifier);
             waitFor([] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()); });
             break;
+        case Key::Tab: {
+            QTabBar* tabs = window.TabPanel1()->tabBar();
+            QTest::mouseClick(tabs, Qt::LeftButton, {},
+                              tabs->tabRect(key.button->page - 1).center());
+            break;
+        }
+        case Key::ShiftClick: {
+            auto* button = window.control<QAbstractButton>(
+                QString::fromLatin1(key.button->name.data(), qsizetype(key.button->name.size())));
+            QTest::mouseClick(button, Qt::LeftButton, Qt::ShiftModifier, button->rect().center());
+            break;
+        }
         }
     }
     // Back in the field once the search window has closed.
@@ -398,7 +476,28 @@ int main(int argc, char** argv) {
                                         {"query", query.value_or(QString())}});
         }
     }
+    qsizetype everydayCharacters = 0;
+    qsizetype everydayKeys = 0;
+    QJsonArray everyday;
+    for (const QStringView formula : kEverydayFormulas) {
+        const QString latex = formula.toString();
+        const std::optional<Plan> composed = Planner(latex).compose();
+        const QString got = composed ? carryOut(*composed) : QString();
+        if (got != latex) {
+            allRight = false;
+            fprintf(stderr, "%s: composing it gave %s\n", qPrintable(latex), qPrintable(got));
+        }
+        const qsizetype keys = composed ? composed->size() : latex.size();
+        everydayCharacters += latex.size();
+        everydayKeys += keys;
+        everyday.append(
+            QJsonObject{{"formula", latex}, {"characters", latex.size()}, {"composed_keys", keys}});
+    }
+    const qsizetype allCharacters = characters + everydayCharacters;
     const QJsonObject result{
+        {"everyday", everyday},
+        {"all_composed_ratio", double(composedKeys + everydayKeys) / double(allCharacters)},
+        {"all_best_ratio", double(bestKeys + everydayKeys) / double(allCharacters)},
         {"formulas", formulas},
         {"characters", characters},
         {"composed_keys", composedKeys},

@@ -240,29 +240,37 @@ def faults_table(out, path):
 def keystrokes_table(out, path):
     r = json.loads(path.read_text())
     out.append("\n## Keys to compose a formula\n")
-    out.append("`build/bench/bench_keystrokes` plans, for each formula of the Formulas menu, the "
-               "keys that compose it from an empty field with the keyboard only, carries them "
-               "out in the real main window (offscreen) and checks that the field then holds "
-               "exactly the formula. *Composed*: commands through completion (a backslash, the "
-               "fewest letters that bring the command within reach, Down to it, Enter), blanks "
-               "filled in turn with F4, Right or End to leave a command, the rest typed. *Found*: "
-               "Ctrl+K, the fewest letters of the formula's name that put it first, Enter. A key "
-               "is one press, with or without modifiers. Goal: at most 0.5 of the characters "
-               "typed by hand, in total.\n")
+    out.append("`build/bench/bench_keystrokes` plans, for each formula of the Formulas menu and "
+               "five everyday ones, the keys and clicks that compose it from an empty field, "
+               "carries them out in the real main window (offscreen) and checks that the field "
+               "then holds exactly the formula. *Composed*: each command by the cheaper of "
+               "completion (a backslash, the fewest letters that bring the command within reach, "
+               "Down to it, Enter) and a Shift+click on a palette button that inserts it (a click "
+               "on its page's tab first when another page shows), either leaving the first blank "
+               "selected; blanks filled in turn with F4, Right or End to leave a command, the rest "
+               "typed. *Found*: Ctrl+K, the fewest letters of the formula's name that put it "
+               "first, Enter (menu formulas only). A key is one press or click, with or without "
+               "modifiers. Goals: at most 0.5 of the characters typed by hand in total, at most "
+               "0.7 without Ctrl+K.\n")
     out.append("| formula | characters | composed | found (query) |")
     out.append("|---|---|---|---|")
     for f in r["formulas"]:
         formula = f["formula"].replace("|", "\\|")
         out.append(f"| `{formula}` | {f['characters']} | {f['composed_keys']} "
                    f"| {f['found_keys']} (`{f['query']}`) |")
-    out.append(f"| **all** | **{r['characters']}** | **{r['composed_keys']}** "
+    for f in r.get("everyday", []):
+        formula = f["formula"].replace("|", "\\|")
+        out.append(f"| `{formula}` | {f['characters']} | {f['composed_keys']} | — |")
+    out.append(f"| **menu formulas** | **{r['characters']}** | **{r['composed_keys']}** "
                f"({r['composed_ratio']:.2f}) | **{r['found_keys']}** |")
-    out.append(f"\nThe fewer of the two for each formula: **{r['best_keys']} keys for "
-               f"{r['characters']} characters, {r['best_ratio']:.2f}** (goal ≤ 0.5). Composed "
-               f"alone takes {r['composed_ratio']:.2f} of the characters: most characters of "
-               "these formulas are "
-               "letters, digits and operators typed as they are; completion and F4 save the "
-               "commands' names and braces.")
+    if "all_composed_ratio" in r:
+        out.append(f"\nAll 27 formulas: composed alone, **{r['all_composed_ratio']:.2f}** of the "
+                   f"characters (goal ≤ 0.7); the fewer of the two ways for each, "
+                   f"**{r['all_best_ratio']:.2f}** (goal ≤ 0.5). The menu formulas alone: "
+                   f"{r['composed_ratio']:.2f} composed, {r['best_ratio']:.2f} the fewer of "
+                   "the two. Most characters left are letters, digits and operators typed as they "
+                   "are; palette clicks and completion save the commands' names and braces, F4 "
+                   "the moves between blanks.")
 
 
 def export_table(out, path):
