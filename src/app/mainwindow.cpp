@@ -577,7 +577,8 @@ bool MainWindow::SetFormula_Action(QStringView formula) {
 void MainWindow::Outputfield_TextChanged() {
     session_.fieldEdited(outputfield_->expression());
     copiedLabel_->hide();
-    copiedLabel_->setToolTip(QString());
+    if (!copiedLabel_->toolTip().isEmpty())
+        copiedLabel_->setToolTip(QString());
 }
 
 void MainWindow::Outputfield_KeyUp(const QString&) {
