@@ -100,10 +100,17 @@ protected:
     }
 };
 
+// Every command completion and Find Symbol offer, the same for every window: built once, on
+// the first use, as its words for each command take a while.
+const editor::CommandList& paletteCommands() {
+    static const editor::CommandList commands(palette::paletteSnippets());
+    return commands;
+}
+
 } // namespace
 
 MainWindow::MainWindow(menus::MainMenuBar* bar, QWidget* parent)
-    : QMainWindow(parent), commands_(palette::paletteSnippets()) {
+    : QMainWindow(parent), commands_(paletteCommands()) {
     setWindowTitle(kWindowTitle.toString());
     // A document window with close, minimise and maximise buttons and no full-screen button.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |

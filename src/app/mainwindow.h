@@ -186,7 +186,7 @@ private:
 
     editor::EditorSession session_;
     // Every command completion and Find Symbol offer: the preview's and the palette's.
-    const editor::CommandList commands_;
+    const editor::CommandList& commands_;
     menus::CommandRouter menuCommands_;
     editor::ExpressionField* outputfield_ = nullptr;
     QFrame* rectangle1_ = nullptr;
