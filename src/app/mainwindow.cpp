@@ -31,7 +31,7 @@
 #include "palette/palettetable.h"
 #include "palette/windowlayout.h"
 #include "preferences/editingpreferences.h"
-#include "preferences/preferenceswindow.h"
+#include "preferences/preferencescommand.h"
 #include "preview/previewpanel.h"
 #include "search/symbolfinder.h"
 
@@ -155,7 +155,7 @@ void MainWindow::CreateControls() {
     palette_ = new PalettePanel(content, *anchors_);
     connect(palette_, &PalettePanel::snippetChosen, this,
             [this](QStringView snippet, bool shifted) {
-                if (preferences::pressLeavesCaretInPiece(caretInPiece_, shifted))
+                if (preferences::pressLeavesCaretInPiece(preferences_->caretInPiece(), shifted))
                     InsertInPiece(snippet);
                 else
                     MainTextProcess(snippet);
@@ -195,8 +195,8 @@ void MainWindow::CreateControls() {
             [this](double zoom) { announcer_->announce(editor::announce::previewZoom(zoom)); });
     KeepFormulas();
     KeepDraft();
-    caretInPiece_ = preferences::caretInPiece();
-    OfferPreferences();
+    preferences_ = new preferences::PreferencesCommand(this, outputfield_, preview_,
+                                                       export_->pictureSettingsAction());
     // Shift+F10 and the Menu key open the context menu of the field or the preview.
     new ContextMenuKey(this);
 
@@ -269,28 +269,12 @@ void MainWindow::KeepFormulas() {
     connect(libraryAction_, &QAction::triggered, this, &MainWindow::ShowLibrary_Action);
 }
 
-void MainWindow::OfferPreferences() {
-    preferencesAction_ = new QAction(tr("&Preferences…"), this);
-    preferencesAction_->setObjectName(QStringLiteral("preferencesAction"));
-    preferencesAction_->setShortcut(QKeySequence(QStringLiteral("Ctrl+,")));
-    preferencesAction_->setShortcutContext(Qt::WindowShortcut);
-    preferencesAction_->setShortcutVisibleInContextMenu(true);
-    addAction(preferencesAction_);
-    outputfield_->addContextAction(preferencesAction_);
-    connect(preferencesAction_, &QAction::triggered, this, &MainWindow::ShowPreferences_Action);
+QAction* MainWindow::preferencesAction() const {
+    return preferences_->action();
 }
 
-void MainWindow::ShowPreferences_Action() {
-    if (!preferencesWindow_) {
-        preferencesWindow_ =
-            new preferences::PreferencesWindow(preview_, export_->pictureSettingsAction(), this);
-        connect(preferencesWindow_, &preferences::PreferencesWindow::caretInPieceChanged, this,
-                [this](bool inPiece) { caretInPiece_ = inPiece; });
-    }
-    preferencesWindow_->refresh();
-    preferencesWindow_->show();
-    preferencesWindow_->raise();
-    preferencesWindow_->activateWindow();
+preferences::PreferencesWindow* MainWindow::preferencesWindow() const {
+    return preferences_->window();
 }
 
 void MainWindow::ShowLibrary_Action() {

@@ -77,8 +77,9 @@ namespace exporting {
 class FormulaExport;
 }
 namespace preferences {
+class PreferencesCommand;
 class PreferencesWindow;
-}
+} // namespace preferences
 
 class CommandCompletion;
 class PlaceholderCommands;
@@ -107,9 +108,9 @@ public:
     // The library window, once it was opened.
     library::LibraryWindow* libraryWindow() const { return libraryWindow_; }
     QAction* libraryAction() const { return libraryAction_; }
-    QAction* preferencesAction() const { return preferencesAction_; }
+    QAction* preferencesAction() const;
     // The Preferences window, once it was opened.
-    preferences::PreferencesWindow* preferencesWindow() const { return preferencesWindow_; }
+    preferences::PreferencesWindow* preferencesWindow() const;
     // Any control by its name.
     template <typename T = QWidget> T* control(const QString& name) const {
         return findChild<T*>(name);
@@ -162,8 +163,6 @@ private:
     void KeepDraft();
     // Keeps the formulas that leave Formulox and offers the library window.
     void KeepFormulas();
-    // Offers the Preferences window in the field's context menu and on Ctrl+Comma.
-    void OfferPreferences();
     // Tells a problem of the session's keeping, spoken and in a box that does not block.
     void TellProblem(const QString& title, const QString& words, const QString& objectName);
     // Shows what a command of the session returned.
@@ -180,7 +179,6 @@ private:
     bool OpenWebsite_Action();
     bool ShowAbout_Action();
     void ShowLibrary_Action();
-    void ShowPreferences_Action();
     // Puts `formula` in place of the whole text and on the clipboard; records no history.
     bool SetFormula_Action(QStringView formula);
 
@@ -208,10 +206,7 @@ private:
     library::FormulaLibrary* library_ = nullptr;
     library::LibraryWindow* libraryWindow_ = nullptr;
     QAction* libraryAction_ = nullptr;
-    QAction* preferencesAction_ = nullptr;
-    preferences::PreferencesWindow* preferencesWindow_ = nullptr;
-    // Whether palette presses leave the caret in the piece (Shift does the other).
-    bool caretInPiece_ = false;
+    preferences::PreferencesCommand* preferences_ = nullptr;
 };
 
 } // namespace formulox
