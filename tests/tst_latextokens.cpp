@@ -97,6 +97,8 @@ private slots:
     void paragraphs();
     void textCommands_data();
     void textCommands();
+    void letterNames_data();
+    void letterNames();
     void longInputs();
 };
 
@@ -303,6 +305,26 @@ void TestLatexTokens::textCommands() {
     // Its braced argument is prose exactly when it is a text command.
     const QString latex = u'\\' + name + QStringLiteral("{a}");
     QCOMPARE(latexTokens(latex).at(2).has(InText), text);
+}
+
+void TestLatexTokens::letterNames_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("letters");
+
+    QTest::newRow("a command") << "frac" << true;
+    QTest::newRow("capitals") << "Delta" << true;
+    QTest::newRow("one letter") << "a" << true;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("a digit") << "x2" << false;
+    QTest::newRow("a symbol") << "," << false;
+    QTest::newRow("an accented letter") << QString::fromUtf16(u"caf\u00E9") << false;
+    QTest::newRow("an at sign") << "make@title" << false;
+}
+
+void TestLatexTokens::letterNames() {
+    QFETCH(QString, name);
+    QFETCH(bool, letters);
+    QCOMPARE(isLetterName(name), letters);
 }
 
 void TestLatexTokens::longInputs() {

@@ -63,12 +63,6 @@ constexpr Template kTemplates[] = {
 
 enum Tier { Handed, Common, Rare };
 
-bool isLetters(QStringView name) {
-    return !name.isEmpty() && std::all_of(name.begin(), name.end(), [](QChar c) {
-        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
-    });
-}
-
 QString withBlanks(QStringView name, int arguments) {
     QString text = u'\\' + name.toString();
     for (int i = 0; i < arguments; ++i)
@@ -94,7 +88,7 @@ Match matchOf(QStringView name, QStringView letters) {
 
 std::optional<TypedCommand> typedCommandAt(QStringView line, qsizetype caret) {
     const auto isLetter = [&line](qsizetype i) {
-        return i >= 0 && i < line.size() && isLetters(line.sliced(i, 1));
+        return i >= 0 && i < line.size() && isLetterName(line.sliced(i, 1));
     };
     if (caret <= 0 || caret > line.size() || !isLetter(caret - 1) || isLetter(caret))
         return std::nullopt;
@@ -124,7 +118,7 @@ const QList<KnownCommand>& CommandList::commands() const {
     for (const Snippet& snippet : snippets_) {
         for (const LatexToken& token : latexTokens(snippet.latex)) {
             const QString name = token.commandName(snippet.latex).toString();
-            if (token.kind == TokenKind::Command && isLetters(name))
+            if (token.kind == TokenKind::Command && isLetterName(name))
                 tiers.insert(name, Handed);
         }
         if (!inserting.contains(snippet.latex.toString()))

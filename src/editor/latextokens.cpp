@@ -440,4 +440,8 @@ bool isTextCommand(QStringView name) {
     return findTextCommand(name) != nullptr;
 }
 
+bool isLetterName(QStringView name) {
+    return !name.isEmpty() && std::all_of(name.begin(), name.end(), isAsciiLetter);
+}
+
 } // namespace formulox::editor

@@ -94,4 +94,7 @@ QList<LatexToken> latexTokens(QStringView paragraph, int& state);
 // Whether the braced argument of \`name` is prose: the one list of text commands.
 bool isTextCommand(QStringView name);
 
+// Whether `name` is a command name of letters, as the tokenizer reads one after a backslash.
+bool isLetterName(QStringView name);
+
 } // namespace formulox::editor

@@ -21,12 +21,6 @@ constexpr QStringView kDefining[] = {
     u"Newextarrow",
 };
 
-bool isLetters(QStringView name) {
-    return !name.isEmpty() && std::all_of(name.begin(), name.end(), [](QChar c) {
-        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
-    });
-}
-
 } // namespace
 
 std::optional<QString> texFinding(QStringView text) {
@@ -49,7 +43,7 @@ std::optional<QString> texFinding(QStringView text) {
         if (token.isCommand(text, u"right") && alone)
             return QStringLiteral("Extra \\right or missing \\left");
         const QStringView name = token.commandName(text);
-        if (!defines && isLetters(name) && !isTexCommand(name))
+        if (!defines && isLetterName(name) && !isTexCommand(name))
             return QStringLiteral("Undefined control sequence \\%1").arg(name);
     }
     return std::nullopt;
