@@ -18,6 +18,7 @@
 #pragma once
 
 #include "export/departure.h"
+#include "library/schema.h"
 
 #include <QByteArray>
 #include <QList>
@@ -53,9 +54,6 @@ struct Entry {
 enum class Filter { All, Starred };
 // The newest first, or the starred ones first and then the newest.
 enum class Order { Newest, StarredFirst };
-
-// The schema version this Formulox writes.
-constexpr int kSchemaVersion = 4;
 
 // What open() made of a location.
 struct Opened {
