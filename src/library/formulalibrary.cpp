@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QSemaphore>
 #include <QStandardPaths>
+#include <algorithm>
+#include <chrono>
 
 namespace formulox::library {
 namespace {
@@ -15,6 +17,12 @@ const QString kStarredFirstKey = QStringLiteral("library/starredFirst");
 
 // The GUI thread waits no longer for another connection's lock than this.
 constexpr int kReaderBusyTimeoutMs = 40;
+// Each attempt of the writer waits this long for another connection's lock; a formula that
+// finds the library locked through every attempt waits beside it.
+constexpr int kWriterBusyTimeoutMs = 200;
+// How long a look at the library waits for it to be opened; the look is answered again when
+// it is.
+constexpr int kOpeningWaitMs = 100;
 
 } // namespace
 
@@ -98,18 +106,32 @@ void FormulaLibrary::start() {
     auto opening = std::make_shared<std::promise<Opened>>();
     opening_ = opening->get_future().share();
     QMetaObject::invokeMethod(writer_, [this, writer = writer_, opening, path = path_] {
-        writer->store = std::make_unique<FormulaStore>();
+        writer->store = std::make_unique<FormulaStore>(kWriterBusyTimeoutMs);
         const Opened opened = writer->store->open(path);
         if (!opened.problem.isEmpty())
             tell(opened.problem);
         opening->set_value(opened);
+        const bool took = opened.ok && !opened.inMemory && takeWaiting(*writer->store);
+        // Looks that found the library still opening look again, as do those that miss what
+        // was waiting beside it.
+        if (took || turnedAway_)
+            emit changed();
     });
 }
 
 bool FormulaLibrary::open() {
+    return openWithin(-1);
+}
+
+bool FormulaLibrary::openWithin(int waitMs) {
     if (reader_)
         return true;
     start();
+    if (waitMs >= 0 &&
+        opening_.wait_for(std::chrono::milliseconds(waitMs)) != std::future_status::ready) {
+        turnedAway_ = true;
+        return false;
+    }
     const Opened& opened = opening_.get();
     if (!opened.ok)
         return false;
@@ -136,7 +158,7 @@ const Opened& FormulaLibrary::opened() {
 
 quint64 FormulaLibrary::search(const QString& query, Filter filter, int limit, Order order) {
     const quint64 ticket = ++latestSearch_;
-    if (!open()) {
+    if (!openWithin(kOpeningWaitMs)) {
         // Answered all the same, with nothing, as a search is.
         QMetaObject::invokeMethod(
             this, [this, ticket] { emit found(ticket, {}); }, Qt::QueuedConnection);
@@ -177,13 +199,92 @@ template <typename Write> void FormulaLibrary::post(Write write, Listing listing
 void FormulaLibrary::record(const QString& latex, Departure how) {
     if (latex.trimmed().isEmpty() || !keeping())
         return;
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    post([this, latex, how, now](FormulaStore& store) {
-        if (!store.add(latex, how, now))
-            return false;
-        emit recorded(latex);
-        return true;
+    const Kept kept{latex, how, QDateTime::currentMSecsSinceEpoch()};
+    ++unsaved_;
+    if (stopWaiting_) {
+        putAside(kept);
+        settled();
+        return;
+    }
+    quint64 ticket = 0;
+    {
+        const QMutexLocker locker(&queueLock_);
+        ticket = ++lastTicket_;
+        queue_.append({ticket, kept});
+    }
+    start();
+    QMetaObject::invokeMethod(writer_, [this, writer = writer_, ticket] {
+        std::optional<Kept> taken;
+        {
+            const QMutexLocker locker(&queueLock_);
+            const auto at =
+                std::find_if(queue_.begin(), queue_.end(),
+                             [ticket](const auto& queued) { return queued.first == ticket; });
+            if (at == queue_.end())
+                return; // sent beside the library by stopWaiting()
+            taken = at->second;
+            queue_.erase(at);
+        }
+        keep(*writer->store, *taken);
+        settled();
     });
+}
+
+void FormulaLibrary::keep(FormulaStore& store, const Kept& kept) {
+    const bool file = store.isOpen() && !opening_.get().inMemory;
+    if (!stopWaiting_ && store.isOpen() && store.add(kept.latex, kept.how, kept.atMs)) {
+        emit recorded(kept.latex);
+        emit changed();
+        if (file && waiting_)
+            takeWaiting(store);
+        if (file)
+            return;
+    } else if (!stopWaiting_ && store.isOpen() && file) {
+        tell(tr("A formula could not be written to the library: %1. It is kept beside the "
+                "library and added to it later.")
+                 .arg(store.lastError()));
+    }
+    // A library that could not be used at all lives in memory: what it keeps waits beside
+    // the file as well, for the next session.
+    if (!putAside(kept))
+        tell(tr("A formula could not be kept: %1").arg(store.lastError()));
+}
+
+bool FormulaLibrary::putAside(const Kept& kept) {
+    const QString problem = appendPending(pendingPath(path_), {kept});
+    if (!problem.isEmpty())
+        return false;
+    waiting_ = true;
+    return true;
+}
+
+bool FormulaLibrary::takeWaiting(FormulaStore& store) {
+    bool any = false;
+    const bool taken = takePending(pendingPath(path_), [&store, &any](const QList<Kept>& kept) {
+        any = !kept.isEmpty();
+        return store.addAll(kept);
+    });
+    if (taken)
+        waiting_ = false;
+    return taken && any;
+}
+
+void FormulaLibrary::settled() {
+    if (--unsaved_ == 0)
+        emit saved();
+}
+
+void FormulaLibrary::stopWaiting() {
+    stopWaiting_ = true;
+    QList<std::pair<quint64, Kept>> queued;
+    {
+        const QMutexLocker locker(&queueLock_);
+        queued.swap(queue_);
+    }
+    for (const auto& [ticket, kept] : queued) {
+        putAside(kept);
+        settled();
+    }
 }
 
 void FormulaLibrary::setStarred(qint64 id, bool starred) {
@@ -214,15 +315,15 @@ void FormulaLibrary::storeThumbnail(const QString& latex, const QByteArray& png)
 }
 
 QList<Entry> FormulaLibrary::find(QStringView query, Filter filter, int limit, Order order) {
-    return open() ? reader_->find(query, filter, limit, order) : QList<Entry>();
+    return openWithin(kOpeningWaitMs) ? reader_->find(query, filter, limit, order) : QList<Entry>();
 }
 
 QByteArray FormulaLibrary::thumbnail(const QString& latex) {
-    return open() ? reader_->thumbnail(latex) : QByteArray();
+    return openWithin(kOpeningWaitMs) ? reader_->thumbnail(latex) : QByteArray();
 }
 
 qint64 FormulaLibrary::count() {
-    return open() ? reader_->count() : 0;
+    return openWithin(kOpeningWaitMs) ? reader_->count() : 0;
 }
 
 bool FormulaLibrary::flush(int timeoutMs) {

@@ -8,12 +8,18 @@
 // run on a third thread with a connection of its own, so that no keystroke waits for a scan of the
 // library.
 //
+// A formula the database cannot take (another program holds it locked past the writer's
+// patience, or it could not be used at all) waits beside it (library/pending.h) and joins it
+// the next time it opens, or as soon as a later write goes in. Quitting need not wait for a
+// locked library: stopWaiting() sends what is not yet written there at once.
+//
 // Whether formulas are kept is the user's setting "library/keep" (on unless turned off);
 // turning it off keeps nothing more and leaves what is kept. Nothing ever leaves the machine.
 #pragma once
 
 #include "library/formulastore.h"
 
+#include <QMutex>
 #include <QObject>
 #include <QThread>
 #include <atomic>
@@ -67,6 +73,11 @@ public:
 
     // Waits up to `timeoutMs` for every write posted so far; false on the time-out.
     bool flush(int timeoutMs);
+    // How many formulas kept are neither in the library nor waiting beside it yet.
+    int unsaved() const { return unsaved_; }
+    // Formulas not yet written, and those kept from now on, wait beside the library instead
+    // of waiting for it.
+    void stopWaiting();
 
 signals:
     // Something the user must hear about the library, told once per session.
@@ -79,6 +90,8 @@ signals:
     void removed(const library::Entry& entry);
     // What the search with `ticket` found.
     void found(quint64 ticket, const QList<library::Entry>& entries);
+    // unsaved() came down to 0.
+    void saved();
 
 private:
     class Writer;
@@ -90,6 +103,17 @@ private:
     void tell(const QString& words);
     // Starts the writer thread, which opens the library first of all, unless it runs.
     void start();
+    // Opens the library for reading on the GUI thread, waiting up to `waitMs` for the writer
+    // thread to open the file.
+    bool openWithin(int waitMs);
+    // On the writer thread: keeps `kept` in `store`, or beside it.
+    void keep(FormulaStore& store, const Kept& kept);
+    // Sends `kept` beside the library; false when even that failed.
+    bool putAside(const Kept& kept);
+    // On the writer thread: brings the formulas waiting beside the library into it; whether
+    // there were any, and they went in.
+    bool takeWaiting(FormulaStore& store);
+    void settled();
 
     QString path_;
     std::shared_future<Opened> opening_;
@@ -100,6 +124,16 @@ private:
     Searcher* searcher_ = nullptr;
     std::atomic<quint64> latestSearch_{0};
     std::atomic<bool> told_{false};
+    // Formulas kept and not yet taken up by the writer, by ticket; guarded by queueLock_.
+    QMutex queueLock_;
+    QList<std::pair<quint64, Kept>> queue_;
+    quint64 lastTicket_ = 0;
+    std::atomic<int> unsaved_{0};
+    std::atomic<bool> stopWaiting_{false};
+    // Formulas went beside the library this session: a write that goes in takes them in too.
+    std::atomic<bool> waiting_{false};
+    // A look at the library found it still opening.
+    std::atomic<bool> turnedAway_{false};
 };
 
 } // namespace formulox::library

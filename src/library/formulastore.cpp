@@ -9,6 +9,7 @@
 #include <QSqlQuery>
 #include <QThread>
 #include <QVariant>
+#include <algorithm>
 #include <atomic>
 #include <fcntl.h>
 #include <unistd.h>
@@ -26,6 +27,7 @@ constexpr int kInterrupted = 9;
 constexpr int kIoError = 10;
 constexpr int kCorrupt = 11;
 constexpr int kFull = 13;
+constexpr int kCannotOpen = 14;
 constexpr int kProtocol = 15;
 constexpr int kNotADatabase = 26;
 constexpr int kPrimaryCodeMask = 0xff;
@@ -42,8 +44,9 @@ bool leavesTheFileAlone(int code) {
 
 // A busy or locked database is tried again this many times, each waiting the busy time-out.
 constexpr int kAttempts = 5;
-// How long opening waits for another process making or migrating the same file.
-constexpr int kMigrationBusyTimeoutMs = 5000;
+// How long opening waits for another process making or migrating the same file, which takes
+// it for a moment; a file held longer is held by another program, and is not waited for.
+constexpr int kMigrationBusyTimeoutMs = 1000;
 
 const std::pair<Departure, QStringView> kDepartureNames[] = {
     {Departure::LaTeX, u"latex"}, {Departure::MathML, u"mathml"}, {Departure::Image, u"image"},
@@ -92,6 +95,34 @@ QString ftsString(QStringView piece) {
 }
 
 std::atomic<int> connectionCount{0};
+
+// Why SQLite refused, in the user's words.
+QString failureWords(int code) {
+    switch (code) {
+    case kBusy:
+    case kLocked:
+        return QObject::tr("another program is using the library");
+    case kNoMemory:
+        return QObject::tr("there was not enough memory");
+    case kReadOnly:
+        return QObject::tr("the file is read-only");
+    case kInterrupted:
+        return QObject::tr("it was interrupted");
+    case kIoError:
+        return QObject::tr("the disk could not be read or written");
+    case kCorrupt:
+    case kNotADatabase:
+        return QObject::tr("the file is damaged");
+    case kFull:
+        return QObject::tr("the disk is full");
+    case kCannotOpen:
+        return QObject::tr("the file could not be opened");
+    case kProtocol:
+        return QObject::tr("the file could not be locked");
+    default:
+        return QObject::tr("the database refused it (error %1)").arg(code);
+    }
+}
 
 } // namespace
 
@@ -146,7 +177,7 @@ bool FormulaStore::connect(const QString& location, bool uri) {
 
 bool FormulaStore::failed(const QSqlError& error) const {
     lastErrorCode_ = error.nativeErrorCode().toInt() & kPrimaryCodeMask;
-    lastError_ = error.text();
+    lastError_ = failureWords(lastErrorCode_);
     return false;
 }
 
@@ -246,10 +277,10 @@ Opened FormulaStore::open(const QString& path) {
         lastErrorCode_ = code;
         lastError_ = error;
         if (code == kNotADatabase || code == kCorrupt)
-            return Unusable{u"corrupt", QObject::tr("the file is damaged")};
+            return Unusable{u"corrupt", error};
         if (code == kFull)
-            return Unusable{u"full", QObject::tr("the disk is full")};
-        return Unusable{u"failed", error.isEmpty() ? QObject::tr("it could not be opened") : error,
+            return Unusable{u"full", error};
+        return Unusable{u"failed", code == 0 ? QObject::tr("it could not be opened") : error,
                         leavesTheFileAlone(code)};
     };
 
@@ -298,14 +329,18 @@ Opened FormulaStore::open(const QString& path) {
         QStringLiteral("file:%1-memory?mode=memory&cache=shared").arg(connectionName_);
     opened.ok = connect(opened.location, true) &&
                 exec(QStringLiteral("PRAGMA read_uncommitted=1")) && migrate();
-    opened.problem = opened.movedTo.isEmpty()
-                         ? QObject::tr("The formula library could not be used (%1). Formulas are "
-                                       "kept only until Formulox quits.")
-                               .arg(why->words)
-                         : QObject::tr("The formula library could not be used (%1). It was moved "
-                                       "aside to %2; formulas are kept only until Formulox "
-                                       "quits.")
-                               .arg(why->words, opened.movedTo);
+    // Formulas kept meanwhile wait beside the file where its folder takes them.
+    const QFileInfo place(folder);
+    const QString kept = place.isDir() && place.isWritable()
+                             ? QObject::tr("formulas kept meanwhile are added to it the next "
+                                           "time it can be used")
+                             : QObject::tr("formulas are kept only until Formulox quits");
+    opened.problem =
+        opened.movedTo.isEmpty()
+            ? QObject::tr("The formula library could not be used (%1); %2.").arg(why->words, kept)
+            : QObject::tr("The formula library could not be used (%1). It was moved aside to %2; "
+                          "%3.")
+                  .arg(why->words, opened.movedTo, kept);
     return opened;
 }
 
@@ -349,6 +384,22 @@ bool FormulaStore::add(const QString& latex, Departure how, qint64 atMs) {
             return true;
         return failed(query.lastError());
     });
+}
+
+bool FormulaStore::addAll(const QList<Kept>& kept) {
+    if (!exec(QStringLiteral("BEGIN IMMEDIATE")))
+        return false;
+    const bool added = std::all_of(kept.begin(), kept.end(), [this](const Kept& one) {
+        return add(one.latex, one.how, one.atMs);
+    });
+    if (added && exec(QStringLiteral("COMMIT")))
+        return true;
+    const int code = lastErrorCode_;
+    const QString error = lastError_;
+    exec(QStringLiteral("ROLLBACK"));
+    lastErrorCode_ = code;
+    lastError_ = error;
+    return false;
 }
 
 bool FormulaStore::setStarred(qint64 id, bool starred) {

@@ -13,11 +13,13 @@
 // forward) is moved aside under a name telling why and when, and a fresh library takes its
 // place; where the folder cannot hold one, the library lives in memory for this session. A
 // file that is sound but cannot be used now (read-only, busy past every wait, an I/O error)
-// is left where it is, and the library lives in memory too. The user is told once, in the
-// words of `Opened::problem`.
+// is left where it is, and the library lives in memory too (what it keeps can wait beside the
+// file: library/pending.h). The user is told once, in the words of `Opened::problem`, and of
+// lastError(): never SQLite's own text.
 #pragma once
 
 #include "export/departure.h"
+#include "library/pending.h"
 #include "library/schema.h"
 
 #include <QByteArray>
@@ -29,8 +31,6 @@
 #include <optional>
 
 namespace formulox::library {
-
-using exporting::Departure;
 
 // How a formula left, by its name in the library's database, and back; nullopt for a name no
 // Formulox wrote.
@@ -86,6 +86,8 @@ public:
     // Each write returns false when the database refused it, with the reason in lastError().
     // Keeps `latex`, left as `how` at `atMs`: merged with an equal text already kept.
     bool add(const QString& latex, Departure how, qint64 atMs);
+    // Keeps every one of `kept` as add() does, all or none.
+    bool addAll(const QList<Kept>& kept);
     bool setStarred(qint64 id, bool starred);
     // Deletes the formula and its picture; the entry, for restore(), or nullopt.
     std::optional<Entry> remove(qint64 id);
