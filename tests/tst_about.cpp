@@ -274,12 +274,16 @@ void TestAbout::pressOnTheCanvasShowsThePoem() {
 
 void TestAbout::pressOnALabelShowsNothing() {
     AboutWindow* window = openAbout();
-    ModalWatchdog watchdog;
+    const QString poem = about::poemText().replace(u'\r', u'\n');
+    ModalWatchdog watchdog({poem});
     for (QLabel* label : {window->Label1(), window->Label4(), window->Label5()})
         QTest::mousePress(label, Qt::LeftButton, {}, label->rect().center());
     QTest::mousePress(window, Qt::LeftButton, {}, QPoint(440, 165));
-    QTest::qWait(100);
-    QVERIFY(watchdog.texts.isEmpty());
+    // A press on the icon after them shows the poem: by the time it has, any shown for the
+    // presses before would have been seen.
+    QTest::mousePress(window->Canvas1(), Qt::LeftButton, {}, QPoint(67, 67));
+    QTRY_VERIFY(!watchdog.texts.isEmpty());
+    QCOMPARE(watchdog.texts, QStringList{poem});
     closeAbout(window);
 }
 

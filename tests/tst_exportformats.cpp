@@ -179,6 +179,13 @@ void TestExportFormats::repairsForImporters_data() {
            "<mover><mi>f</mi><mo stretchy=\"false\" accent=\"true\">&#x2DC;</mo></mover>"
            "<mover><mi>x</mi><mo accent=\"true\">&#x2D9;</mo></mover>"
            "<mover><mi>v</mi><mo accent=\"true\">&#x2015;</mo></mover>";
+    // An accent over a base that also has a script under it: the accent is the over-script,
+    // the last; what stands under is left as it is.
+    QTest::newRow("accent of <munderover>")
+        << "<munderover><mi>x</mi><mi>n</mi><mo>^</mo></munderover>"
+           "<munderover><mi>y</mi><mo>~</mo><mi>m</mi></munderover>"
+        << "<munderover><mi>x</mi><mi>n</mi><mo accent=\"true\">&#x2C6;</mo></munderover>"
+           "<munderover><mi>y</mi><mo>~</mo><mi>m</mi></munderover>";
     // \overset{\to}{x}: MathJax says the arrow is no accent; a letter over a base is none.
     QTest::newRow("overset stays") << "<mover><mi>x</mi><mo accent=\"false\">&#x2192;</mo></mover>"
                                       "<mover><mo>=</mo><mi>^</mi></mover>"

@@ -58,7 +58,7 @@ const QStringList kCorpus = {
     QStringLiteral("100% \\_ 50"),
 };
 
-// Writes a file of schema version 1 with `rows` formulas, as Formulox 1.0 did.
+// Writes a file of schema version 1 with `rows` formulas, kept oldest first, as Formulox 1.0 did.
 void writeVersion1(const QString& path, const QStringList& rows) {
     {
         QSqlDatabase db =
@@ -66,6 +66,7 @@ void writeVersion1(const QString& path, const QStringList& rows) {
         db.setDatabaseName(path);
         QVERIFY(db.open());
         QSqlQuery query(db);
+        QVERIFY(db.transaction());
         QVERIFY(query.exec(QStringLiteral(
             "CREATE TABLE formulas (id INTEGER PRIMARY KEY AUTOINCREMENT, latex TEXT NOT NULL "
             "UNIQUE, last_used INTEGER NOT NULL, uses INTEGER NOT NULL DEFAULT 1, how TEXT NOT "
@@ -78,6 +79,7 @@ void writeVersion1(const QString& path, const QStringList& rows) {
             QVERIFY(query.exec());
         }
         QVERIFY(query.exec(QStringLiteral("PRAGMA user_version=1")));
+        QVERIFY(db.commit());
     }
     QSqlDatabase::removeDatabase(QStringLiteral("v1"));
 }
@@ -113,9 +115,12 @@ private slots:
     void searchReachesTheOldest_data();
     void searchReachesTheOldest();
     void deleteAndUndo();
+    void undoMergesWithTheTextKeptMeanwhile_data();
+    void undoMergesWithTheTextKeptMeanwhile();
     void emptyLibrary();
     void thumbnails();
     void migratesFromVersion1();
+    void commitsSurviveAPowerCutSound();
     void keepSettingOff();
     void recordsOffTheGuiThread();
     void searchesOffTheGuiThread();
@@ -131,7 +136,8 @@ private slots:
     void cleanupTestCase() { many_.reset(); }
 
 private:
-    // A library of more formulas than a search reads in order before it asks the index.
+    // A library of more formulas than a search reads in order before it asks the index: a few
+    // old ones, then 5,000 newer.
     struct Many {
         Scratch scratch;
         FormulaStore store;
@@ -168,6 +174,8 @@ struct Add {
     qint64 atMs;
 };
 Q_DECLARE_METATYPE(QList<Add>)
+Q_DECLARE_METATYPE(Order)
+Q_DECLARE_METATYPE(Departure)
 
 void TestLibrary::addMerges_data() {
     QTest::addColumn<QList<Add>>("adds");
@@ -287,33 +295,61 @@ void TestLibrary::starFilterAndOrder() {
 void TestLibrary::searchReachesTheOldest_data() {
     QTest::addColumn<QString>("query");
     QTest::addColumn<int>("limit");
+    QTest::addColumn<Order>("order");
     QTest::addColumn<QStringList>("expected");
     QTest::newRow("the oldest, by the index")
-        << QStringLiteral("\\omega") << 10 << QStringList{"\\omega"};
+        << QStringLiteral("\\omega") << 10 << Order::Newest << QStringList{"\\omega"};
     QTest::newRow("the oldest, by a short piece")
-        << QStringLiteral("\\o") << 10 << QStringList{"\\omega"};
+        << QStringLiteral("\\o") << 10 << Order::Newest << QStringList{"\\omega"};
     QTest::newRow("the newest of many")
-        << QStringLiteral("alpha") << 3
+        << QStringLiteral("alpha") << 3 << Order::Newest
         << QStringList{"\\alpha_{4999}", "\\alpha_{4998}", "\\alpha_{4997}"};
-    QTest::newRow("the newest of many, short")
-        << QStringLiteral("9}") << 2 << QStringList{"\\alpha_{4999}", "\\alpha_{4989}"};
-    QTest::newRow("the oldest of many") << QStringLiteral("{0}") << 5 << QStringList{"\\alpha_{0}"};
+    QTest::newRow("the newest of many, short") << QStringLiteral("9}") << 2 << Order::Newest
+                                               << QStringList{"\\alpha_{4999}", "\\alpha_{4989}"};
+    QTest::newRow("the oldest of many")
+        << QStringLiteral("{0}") << 5 << Order::Newest << QStringList{"\\alpha_{0}"};
+    // Kept out of order long ago: the newest first, the later kept first at the same time.
+    const QStringList newest = {"\\gamma_{r}", "\\gamma_{u}", "\\gamma_{t}",
+                                "\\gamma_{p}", "\\gamma_{q}", "\\gamma_{s}"};
+    QTest::newRow("old ones in order, by the index")
+        << QStringLiteral("gamma") << 10 << Order::Newest << newest;
+    QTest::newRow("old ones in order, by a short piece")
+        << QStringLiteral("\\g") << 10 << Order::Newest << newest;
+    QTest::newRow("old ones in order, the first few")
+        << QStringLiteral("gamma") << 3 << Order::Newest << newest.mid(0, 3);
+    const QStringList starredFirst = {"\\gamma_{r}", "\\gamma_{s}", "\\gamma_{u}",
+                                      "\\gamma_{t}", "\\gamma_{p}", "\\gamma_{q}"};
+    QTest::newRow("old ones starred first, by the index")
+        << QStringLiteral("gamma") << 10 << Order::StarredFirst << starredFirst;
+    QTest::newRow("old ones starred first, by a short piece")
+        << QStringLiteral("\\g") << 10 << Order::StarredFirst << starredFirst;
 }
 
 void TestLibrary::searchReachesTheOldest() {
     QFETCH(QString, query);
     QFETCH(int, limit);
+    QFETCH(Order, order);
     QFETCH(QStringList, expected);
     // Made once for every row.
     if (!many_) {
         many_ = std::make_unique<Many>();
-        QVERIFY(many_->store.open(many_->scratch.path()).ok);
-        QVERIFY(many_->store.add(QStringLiteral("\\omega"), Departure::LaTeX, 1));
+        FormulaStore& store = many_->store;
+        QVERIFY(store.open(many_->scratch.path()).ok);
+        QVERIFY(store.add(QStringLiteral("\\omega"), Departure::LaTeX, 1));
+        // Times not in the order kept; two starred.
+        const std::pair<const char*, qint64> old[] = {{"p", 5}, {"q", 3}, {"r", 7},
+                                                      {"s", 2}, {"t", 6}, {"u", 6}};
+        for (const auto& [name, atMs] : old)
+            QVERIFY(store.add(QStringLiteral("\\gamma_{%1}").arg(QLatin1String(name)),
+                              Departure::LaTeX, atMs));
+        for (const char* name : {"r", "s"}) {
+            const QString text = QStringLiteral("\\gamma_{%1}").arg(QLatin1String(name));
+            QVERIFY(store.setStarred(store.find(text).value(0).id, true));
+        }
         for (int i = 0; i < 5000; ++i)
-            QVERIFY(
-                many_->store.add(QStringLiteral("\\alpha_{%1}").arg(i), Departure::LaTeX, 10 + i));
+            QVERIFY(store.add(QStringLiteral("\\alpha_{%1}").arg(i), Departure::LaTeX, 10 + i));
     }
-    QCOMPARE(texts(many_->store.find(query, Filter::All, limit)), expected);
+    QCOMPARE(texts(many_->store.find(query, Filter::All, limit, order)), expected);
 }
 
 void TestLibrary::deleteAndUndo() {
@@ -341,6 +377,39 @@ void TestLibrary::deleteAndUndo() {
     QCOMPARE(texts(store.find(u"")), (QStringList{"y^2", "x^2"}));
     QCOMPARE(texts(store.find(u"", Filter::All, 2, Order::StarredFirst)),
              (QStringList{"x^2", "y^2"}));
+}
+
+void TestLibrary::undoMergesWithTheTextKeptMeanwhile_data() {
+    QTest::addColumn<qint64>("keptAgainAt");
+    QTest::addColumn<qint64>("lastUsed");
+    QTest::addColumn<Departure>("how");
+    QTest::newRow("kept again later") << qint64(30) << qint64(30) << Departure::MathML;
+    // The clock set back meanwhile: the deleted entry's time is the later.
+    QTest::newRow("kept again at an earlier time") << qint64(5) << qint64(20) << Departure::Image;
+}
+
+void TestLibrary::undoMergesWithTheTextKeptMeanwhile() {
+    QFETCH(qint64, keptAgainAt);
+    QFETCH(qint64, lastUsed);
+    QFETCH(Departure, how);
+    Scratch scratch;
+    FormulaStore store;
+    QVERIFY(store.open(scratch.path()).ok);
+    QVERIFY(store.add(QStringLiteral("x^2"), Departure::Image, 10));
+    QVERIFY(store.add(QStringLiteral("x^2"), Departure::Image, 20));
+    const qint64 id = store.find(u"x^2").value(0).id;
+    QVERIFY(store.setStarred(id, true));
+    const std::optional<Entry> removed = store.remove(id);
+    QVERIFY(removed);
+    QVERIFY(store.add(QStringLiteral("x^2"), Departure::MathML, keptAgainAt));
+    QVERIFY(store.restore(*removed));
+    // One entry: the uses of both, the later time and its way out, the star kept.
+    const QList<Entry> found = store.find(u"");
+    QCOMPARE(texts(found), QStringList{"x^2"});
+    QCOMPARE(found[0].uses, 3);
+    QCOMPARE(found[0].lastUsedMs, lastUsed);
+    QCOMPARE(found[0].how, how);
+    QVERIFY(found[0].starred);
 }
 
 void TestLibrary::emptyLibrary() {
@@ -373,21 +442,50 @@ void TestLibrary::thumbnails() {
 
 void TestLibrary::migratesFromVersion1() {
     Scratch scratch;
-    writeVersion1(scratch.path(), {QStringLiteral("\\frac{a}{b}"), QStringLiteral("E = mc^2")});
+    // The oldest one further back than a search reads in order before it asks the index.
+    QStringList rows{QStringLiteral("\\frac{a}{b}")};
+    for (int i = 0; i < 4000; ++i)
+        rows << QStringLiteral("y_{%1}").arg(i);
+    rows << QStringLiteral("E = mc^2");
+    writeVersion1(scratch.path(), rows);
     FormulaStore store;
     const Opened opened = store.open(scratch.path());
     QVERIFY(opened.ok);
     QCOMPARE(opened.problem, QString());
     QCOMPARE(store.schemaVersion(), 4);
-    QCOMPARE(texts(store.find(u"")), (QStringList{"E = mc^2", "\\frac{a}{b}"}));
+    QCOMPARE(store.count(), 4002);
+    QCOMPARE(texts(store.find(u"", Filter::All, 2)), (QStringList{"E = mc^2", "y_{3999}"}));
     // The rows there before are in the search index.
     QCOMPARE(texts(store.find(u"\\fra")), QStringList{"\\frac{a}{b}"});
-    QVERIFY(store.add(QStringLiteral("\\frac{a}{b}"), Departure::LaTeX, 5000));
+    QVERIFY(store.add(QStringLiteral("\\frac{a}{b}"), Departure::LaTeX, 9000));
     QCOMPARE(store.find(u"\\fra").value(0).uses, 2);
     QVERIFY(store.storeThumbnail(QStringLiteral("E = mc^2"), QByteArray("png")));
     QCOMPARE(store.integrityCheck(), QStringLiteral("ok"));
     QVERIFY(QFileInfo(scratch.path()).exists());
     QCOMPARE(QDir(scratch.dir.path()).entryList({QStringLiteral("*.corrupt-*")}), QStringList{});
+}
+
+// Each connection writes ahead to a log that SQLite syncs before it copies the log into the
+// file: a power cut can lose the last formulas kept, never the file's soundness.
+void TestLibrary::commitsSurviveAPowerCutSound() {
+    const QStringList before = QSqlDatabase::connectionNames();
+    Scratch scratch;
+    FormulaStore opening;
+    const Opened opened = opening.open(scratch.path());
+    QVERIFY(opened.ok);
+    FormulaStore joining;
+    QVERIFY(joining.attach(opened));
+    QStringList connections = QSqlDatabase::connectionNames();
+    connections.removeIf([&before](const QString& name) { return before.contains(name); });
+    QCOMPARE(connections.size(), 2);
+    for (const QString& name : connections) {
+        QSqlQuery query(QSqlDatabase::database(name, false));
+        QVERIFY(query.exec(QStringLiteral("PRAGMA journal_mode")) && query.next());
+        QCOMPARE(query.value(0).toString(), QStringLiteral("wal"));
+        // NORMAL (1) or FULL (2); OFF (0) leaves the syncing to the system.
+        QVERIFY(query.exec(QStringLiteral("PRAGMA synchronous")) && query.next());
+        QVERIFY2(query.value(0).toInt() >= 1, qPrintable(query.value(0).toString()));
+    }
 }
 
 void TestLibrary::keepSettingOff() {

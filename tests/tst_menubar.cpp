@@ -91,6 +91,19 @@ private:
     static QStringList schemes() { return {QStringLiteral("mailto"), QStringLiteral("http")}; }
 };
 
+// Only an empty folder on PATH while it lives: no xdg-open or xdg-email to run.
+class WithoutOpeners {
+public:
+    WithoutOpeners() { qputenv("PATH", QFile::encodeName(empty_.path())); }
+    ~WithoutOpeners() { qputenv("PATH", path_); }
+    WithoutOpeners(const WithoutOpeners&) = delete;
+    WithoutOpeners& operator=(const WithoutOpeners&) = delete;
+
+private:
+    const QTemporaryDir empty_;
+    const QByteArray path_ = qgetenv("PATH");
+};
+
 } // namespace
 
 class TestMenuBar : public QObject {
@@ -323,7 +336,9 @@ void TestMenuBar::editItemsActOnTheField() {
     QCOMPARE(field->expression(), QString());
 }
 
+// Whatever the machine has installed, the URLs go to the desktop's handlers, caught here.
 void TestMenuBar::internetItemsOpenTheirUrls() {
+    const WithoutOpeners withoutOpeners;
     UrlCatcher catcher;
     auto window = openWindow();
     auto* field = window->Outputfield();
@@ -355,11 +370,7 @@ void TestMenuBar::internetItemsOpenTheirUrls() {
 // e-mail program: each command then tells the user in a message box whose address can be
 // selected and copied.
 void TestMenuBar::internetItemsExplainWhenNothingOpensTheUrl() {
-    // No xdg-open or xdg-email on PATH.
-    const QTemporaryDir empty;
-    const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", QFile::encodeName(empty.path()));
-    const auto restore = qScopeGuard([&] { qputenv("PATH", path); });
+    const WithoutOpeners withoutOpeners;
     auto window = openWindow();
     QStringList texts;
     QList<Qt::TextInteractionFlags> interactions;

@@ -4,6 +4,7 @@
 #include "export/picturesource.h"
 
 #include <QBuffer>
+#include <QDataStream>
 #include <QImage>
 #include <QMimeData>
 #include <QTemporaryDir>
@@ -24,6 +25,24 @@ QByteArray smallPng() {
     return png;
 }
 
+// smallPng() with an iTXt chunk after its header: `keyword`, NUL, no compression, no language,
+// no translated keyword, the text "x"; its CRC-32 as zlib's crc32() gives it.
+QByteArray pngWithText(const QByteArray& keyword) {
+    const QByteArray chunk = "iTXt" + keyword + QByteArray("\0\0\0\0\0x", 6);
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char byte : chunk) {
+        crc ^= quint8(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc & 1) ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
+    }
+    QByteArray inserted;
+    QDataStream out(&inserted, QIODevice::WriteOnly); // big-endian
+    out << quint32(chunk.size() - 4);
+    out.writeRawData(chunk.constData(), int(chunk.size()));
+    out << (crc ^ 0xFFFFFFFFu);
+    return smallPng().insert(33, inserted);
+}
+
 const QByteArray kSvg = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n"
                         "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"9pt\" height=\"6pt\" "
                         "viewBox=\"0 -500 750 500\"><g><path d=\"M0 0L1 1\"/></g></svg>\n";
@@ -39,6 +58,8 @@ private slots:
     void svgGetsTitleDescriptionAndMetadata();
     void picturesWithoutASourceHaveNone_data();
     void picturesWithoutASourceHaveNone();
+    void onlyTheLaTeXKeywordIsRead_data();
+    void onlyTheLaTeXKeywordIsRead();
     void clipboardAndDropFormatsAreRead();
 };
 
@@ -115,6 +136,27 @@ void TestPictureSource::picturesWithoutASourceHaveNone() {
     QFETCH(QByteArray, svg);
     QCOMPARE(sourceInPng(png), std::nullopt);
     QCOMPARE(sourceInSvg(svg), std::nullopt);
+}
+
+void TestPictureSource::onlyTheLaTeXKeywordIsRead_data() {
+    QTest::addColumn<QByteArray>("keyword");
+    QTest::addColumn<std::optional<QString>>("latex");
+    QTest::newRow("LaTeX") << QByteArray("LaTeX") << std::optional<QString>(QStringLiteral("x"));
+    QTest::newRow("longer by a letter") << QByteArray("LaTeXa") << std::optional<QString>();
+    QTest::newRow("longer") << QByteArray("LaTeXfoo") << std::optional<QString>();
+    QTest::newRow("shorter") << QByteArray("LaTe") << std::optional<QString>();
+    QTest::newRow("another case") << QByteArray("latex") << std::optional<QString>();
+}
+
+// An iTXt chunk of another keyword is another program's, however it begins.
+void TestPictureSource::onlyTheLaTeXKeywordIsRead() {
+    QFETCH(QByteArray, keyword);
+    QFETCH(std::optional<QString>, latex);
+    const QByteArray png = pngWithText(keyword);
+    // Made as Formulox makes it, but for the keyword.
+    if (keyword == "LaTeX")
+        QCOMPARE(png, pngWithSource(smallPng(), u"x"));
+    QCOMPARE(sourceInPng(png), latex);
 }
 
 void TestPictureSource::clipboardAndDropFormatsAreRead() {

@@ -383,7 +383,8 @@ void TestPreview::withoutNodeTheAreaSaysWhatIsMissing() {
     QCOMPARE(panel.view()->note(), missingNodeProblem());
     QSignalSpy rendered(panel.client(), &PreviewClient::rendered);
     panel.client()->request(QStringLiteral("x"));
-    QTest::qWait(100);
+    // A helper that runs draws a formula asked for after it: by then this one would have too.
+    QVERIFY(typeset(*client_, QStringLiteral("x_{\\text{after}}")).error.isEmpty());
     QCOMPARE(rendered.size(), 0);
     QCOMPARE(panel.client()->helperPid(), 0);
     // A text too long to preview does not hide what is missing.

@@ -11,6 +11,9 @@
 #include <unistd.h>
 
 namespace formulox::platform {
+
+const FileCalls kSystemFileCalls = {::write, ::fsync, ::rename};
+
 namespace {
 
 QString systemError(int error) {
@@ -19,17 +22,17 @@ QString systemError(int error) {
 
 // Syncs the folder, so that the new name is on the disk too; a folder that cannot be synced
 // changes nothing about the file written.
-void syncFolder(const QString& folder) {
+void syncFolder(const QString& folder, const FileCalls& calls) {
     const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
     if (fd >= 0) {
-        ::fsync(fd);
+        calls.fsync(fd);
         ::close(fd);
     }
 }
 
 } // namespace
 
-QString writeFileSafely(const QString& path, const QByteArray& data) {
+QString writeFileSafely(const QString& path, const QByteArray& data, const FileCalls& calls) {
     const QFileInfo target(path);
     if (target.isDir())
         return QObject::tr("%1 is a folder").arg(path);
@@ -43,7 +46,8 @@ QString writeFileSafely(const QString& path, const QByteArray& data) {
     // Written past Qt's buffer, so that each failure comes with the system's reason.
     const int fd = temporary.handle();
     for (qsizetype done = 0; done < data.size();) {
-        const ssize_t written = ::write(fd, data.constData() + done, size_t(data.size() - done));
+        const ssize_t written =
+            calls.write(fd, data.constData() + done, size_t(data.size() - done));
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0)
@@ -54,7 +58,7 @@ QString writeFileSafely(const QString& path, const QByteArray& data) {
         return QObject::tr("only %1 of %2 bytes were written")
             .arg(temporary.size())
             .arg(data.size());
-    if (::fsync(fd) != 0)
+    if (calls.fsync(fd) != 0)
         return systemError(errno);
     // The new file gets the old one's permissions, or those of a new document.
     const QFileDevice::Permissions permissions =
@@ -62,11 +66,11 @@ QString writeFileSafely(const QString& path, const QByteArray& data) {
                         : QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                               QFileDevice::ReadGroup | QFileDevice::ReadOther;
     temporary.setPermissions(permissions);
-    if (std::rename(QFile::encodeName(temporary.fileName()).constData(),
-                    QFile::encodeName(path).constData()) != 0)
+    if (calls.rename(QFile::encodeName(temporary.fileName()).constData(),
+                     QFile::encodeName(path).constData()) != 0)
         return systemError(errno);
     temporary.setAutoRemove(false); // it is the target now
-    syncFolder(folder);
+    syncFolder(folder, calls);
     return {};
 }
 
