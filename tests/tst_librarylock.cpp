@@ -4,6 +4,7 @@
 #include "library/formulalibrary.h"
 #include "library/formulastore.h"
 #include "library/pending.h"
+#include "libraryholder.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -16,6 +17,7 @@
 #include <sys/stat.h>
 
 using namespace formulox::library;
+using formulox::testing::LibraryHolder;
 
 namespace {
 
@@ -36,42 +38,6 @@ QStringList texts(const QList<Kept>& kept) {
         list << one.latex;
     return list;
 }
-
-// Another program's connection to the library, holding a lock on it while it lives.
-class Holder {
-public:
-    enum Lock { Writing, Exclusive };
-    Holder(const QString& path, Lock lock) : name_(QStringLiteral("holder-%1").arg(++count_)) {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
-        db.setDatabaseName(path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
-        const QStringList statements =
-            lock == Writing
-                ? QStringList{QStringLiteral("BEGIN IMMEDIATE")}
-                : QStringList{QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"),
-                              QStringLiteral("BEGIN EXCLUSIVE"),
-                              QStringLiteral("UPDATE formulas SET uses = uses WHERE 0")};
-        held_ = db.open();
-        for (const QString& sql : statements) {
-            QSqlQuery query(db);
-            held_ = held_ && query.exec(sql);
-        }
-    }
-    ~Holder() {
-        {
-            QSqlDatabase db = QSqlDatabase::database(name_, false);
-            QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(name_);
-    }
-    bool held() const { return held_; }
-
-private:
-    static inline int count_ = 0;
-    QString name_;
-    bool held_ = false;
-};
 
 } // namespace
 
@@ -185,7 +151,7 @@ void TestLibraryLock::failuresAreInWords() {
     QVERIFY(!path.isEmpty());
     FormulaStore store(0);
     QVERIFY(store.open(path).ok);
-    const Holder holder(path, Holder::Writing);
+    const LibraryHolder holder(path, LibraryHolder::Writing);
     QVERIFY(holder.held());
     QVERIFY(!store.add(QStringLiteral("new"), Departure::LaTeX, 2));
     QCOMPARE(store.lastError(), QStringLiteral("another program is using the library"));
@@ -194,7 +160,7 @@ void TestLibraryLock::failuresAreInWords() {
 void TestLibraryLock::quittingDoesNotWaitForALock() {
     const QString path = makeLibrary();
     QVERIFY(!path.isEmpty());
-    auto holder = std::make_unique<Holder>(path, Holder::Writing);
+    auto holder = std::make_unique<LibraryHolder>(path, LibraryHolder::Writing);
     QVERIFY(holder->held());
     {
         FormulaLibrary library(path);
@@ -230,7 +196,7 @@ void TestLibraryLock::formulasJoinOnceTheLockGoes() {
     QSignalSpy problem(&library, &FormulaLibrary::problem);
     QVERIFY(library.open());
     {
-        const Holder holder(path, Holder::Writing);
+        const LibraryHolder holder(path, LibraryHolder::Writing);
         QVERIFY(holder.held());
         library.record(QStringLiteral("locked out"), Departure::LaTeX);
         QVERIFY(library.flush(kPatienceMs));
@@ -250,7 +216,7 @@ void TestLibraryLock::formulasJoinOnceTheLockGoes() {
 void TestLibraryLock::writeLockedLibraryIsRead() {
     const QString path = makeLibrary();
     QVERIFY(!path.isEmpty());
-    const Holder holder(path, Holder::Writing);
+    const LibraryHolder holder(path, LibraryHolder::Writing);
     QVERIFY(holder.held());
     FormulaLibrary library(path);
     QVERIFY(library.open());
@@ -261,7 +227,7 @@ void TestLibraryLock::writeLockedLibraryIsRead() {
 void TestLibraryLock::lockedLibraryDoesNotHoldLooks() {
     const QString path = makeLibrary();
     QVERIFY(!path.isEmpty());
-    auto holder = std::make_unique<Holder>(path, Holder::Exclusive);
+    auto holder = std::make_unique<LibraryHolder>(path, LibraryHolder::Exclusive);
     QVERIFY(holder->held());
     FormulaLibrary library(path);
     QSignalSpy changed(&library, &FormulaLibrary::changed);

@@ -5,7 +5,9 @@
 #include "library/formulalibrary.h"
 #include "library/librarymodel.h"
 #include "library/librarywindow.h"
+#include "library/pending.h"
 #include "library/thumbnails.h"
+#include "libraryholder.h"
 #include "preview/previewclient.h"
 #include "preview/previewpanel.h"
 #include "windowfixture.h"
@@ -96,6 +98,8 @@ private slots:
     void rowsShowPictures();
     void withoutTheHelperRowsShowTheirLatex();
     void aStoppedHelperIsNotStartedForEveryRow();
+    void quittingWhileTheLibraryIsLocked_data();
+    void quittingWhileTheLibraryIsLocked();
 };
 
 void TestLibraryWindow::init() {
@@ -370,6 +374,50 @@ void TestLibraryWindow::aStoppedHelperIsNotStartedForEveryRow() {
     // Rows shown meanwhile ask nothing of it.
     QVERIFY(thumbnails.picture(QStringLiteral("d")).isNull());
     QCOMPARE(thumbnails.waiting(), 0);
+}
+
+void TestLibraryWindow::quittingWhileTheLibraryIsLocked_data() {
+    QTest::addColumn<bool>("quitNow");
+    QTest::newRow("quit now") << true;
+    QTest::newRow("wait") << false;
+}
+
+void TestLibraryWindow::quittingWhileTheLibraryIsLocked() {
+    QFETCH(bool, quitNow);
+    const QString path = FormulaLibrary::defaultPath();
+    auto holder = std::make_unique<testing::LibraryHolder>(path, testing::LibraryHolder::Writing);
+    QVERIFY(holder->held());
+    const auto window = testing::openWindow();
+    testing::typeText(window->Outputfield(), QStringLiteral("F=ma"));
+    testing::click(window->Button32());
+    QCOMPARE(window->formulaLibrary()->unsaved(), 1);
+    // The window stays, and asks.
+    QVERIFY(!window->close());
+    QVERIFY(window->isVisible());
+    auto* box = window->findChild<QMessageBox*>(QStringLiteral("QuitWhileSaving"));
+    QVERIFY(box);
+    QTRY_VERIFY(box->isVisible());
+    if (quitNow) {
+        testing::click(box->findChild<QPushButton*>(QStringLiteral("quitNowButton")));
+        QTRY_VERIFY(!window->isVisible());
+        // Closed with the lock still held: the formula waits beside the library (at once, or
+        // once the writer's try under way gives up).
+        QTRY_VERIFY_WITH_TIMEOUT(window->formulaLibrary()->unsaved() == 0, kPatienceMs);
+        QVERIFY(QFile::exists(library::pendingPath(path)));
+        holder.reset();
+    } else {
+        testing::click(box->findChild<QPushButton*>(QStringLiteral("waitButton")));
+        QVERIFY(window->isVisible());
+        // The window closes by itself once the formula is saved, beside the library here.
+        QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), kPatienceMs);
+        holder.reset();
+    }
+    FormulaLibrary library;
+    QVERIFY(library.open());
+    QVERIFY(library.flush(kPatienceMs));
+    const QList<library::Entry> kept = library.find(u"");
+    QCOMPARE(kept.size(), 1);
+    QCOMPARE(kept[0].latex, QStringLiteral("F=ma"));
 }
 
 QTEST_MAIN(TestLibraryWindow)

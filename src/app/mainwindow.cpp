@@ -5,6 +5,7 @@
 #include "app/contextmenukey.h"
 #include "app/fieldfocus.h"
 #include "app/placeholdercommands.h"
+#include "app/quitguard.h"
 #include "app/recoveryoffer.h"
 #include "editor/expressionfield.h"
 #include "editor/slotwidgets.h"
@@ -255,6 +256,7 @@ void MainWindow::KeepFormulas() {
     library_ = new library::FormulaLibrary(library::FormulaLibrary::defaultPath(), this);
     connect(export_, &exporting::FormulaExport::handedOver, library_,
             &library::FormulaLibrary::record);
+    quitGuard_ = new QuitGuard(this, library_);
     connect(library_, &library::FormulaLibrary::problem, this, [this](const QString& words) {
         TellProblem(tr("Formula Library"), words, QStringLiteral("LibraryProblem"));
     });
@@ -581,6 +583,10 @@ void MainWindow::Outputfield_EditedWithoutKeys() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    if (!quitGuard_->mayClose()) {
+        event->ignore();
+        return;
+    }
     event->accept();
     draft_->finish(unansweredDraft_);
     QCoreApplication::exit(0);

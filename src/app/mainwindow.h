@@ -83,6 +83,7 @@ class PreferencesWindow;
 
 class CommandCompletion;
 class PlaceholderCommands;
+class QuitGuard;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -204,6 +205,7 @@ private:
     // The formula an earlier session left, while its offer is not answered.
     std::optional<QString> unansweredDraft_;
     library::FormulaLibrary* library_ = nullptr;
+    QuitGuard* quitGuard_ = nullptr;
     library::LibraryWindow* libraryWindow_ = nullptr;
     QAction* libraryAction_ = nullptr;
     preferences::PreferencesCommand* preferences_ = nullptr;
