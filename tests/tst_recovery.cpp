@@ -47,6 +47,7 @@ private slots:
     void normalQuitOffersNothing();
     void unansweredOfferIsMadeAgain();
     void typingKeepsADraft();
+    void longFormulaIsOfferedByItsStart();
 };
 
 void TestRecovery::init() {
@@ -151,6 +152,29 @@ void TestRecovery::typingKeepsADraft() {
     QFile file(DraftKeeper::defaultPath());
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("a+b"));
+}
+
+void TestRecovery::longFormulaIsOfferedByItsStart() {
+    QString formula;
+    for (int i = 0; formula.size() < 1'000'000; ++i)
+        formula += QStringLiteral("x_{%1}+").arg(i);
+    formula.truncate(1'000'000);
+    leaveDraft(formula.toUtf8());
+    const auto window = startWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(offer(*window) && offer(*window)->isVisible(), kPatienceMs);
+    QMessageBox* box = offer(*window);
+    // Its first 300 characters, and how many there are.
+    QCOMPARE(box->informativeText(),
+             formula.left(300) + QStringLiteral("\u2026 (1,000,000 characters)"));
+    const QString spoken = window->Announcer()->spoken();
+    QVERIFY2(spoken.startsWith(u"Formula from your last session, 1,000,000 characters: x sub 0"),
+             qPrintable(spoken));
+    QVERIFY2(spoken.size() < 2000, qPrintable(spoken));
+    QCOMPARE(box->accessibleDescription(), spoken);
+    // Restored whole.
+    QTest::keyClick(box, Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(!offer(*window), kPatienceMs);
+    QVERIFY(window->Outputfield()->expression() == formula);
 }
 
 QTEST_MAIN(TestRecovery)

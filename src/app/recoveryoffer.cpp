@@ -1,5 +1,6 @@
 #include "app/recoveryoffer.h"
 
+#include "editor/excerpt.h"
 #include "editor/slotwidgets.h"
 #include "editor/spoken.h"
 
@@ -17,7 +18,8 @@ RecoveryOffer::RecoveryOffer(QWidget* window, QString formula, Restore restore, 
     box_->setIcon(QMessageBox::Question);
     box_->setWindowTitle(tr("Restore Formula"));
     box_->setText(tr("Restore the formula from your last session?"));
-    box_->setInformativeText(formula);
+    // Laying out or reading a whole long formula would hold the window for seconds.
+    box_->setInformativeText(editor::excerpt(formula));
     box_->setTextFormat(Qt::PlainText);
     box_->setAccessibleDescription(editor::announce::draftOffered(formula));
     if (auto* label = box_->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) {
