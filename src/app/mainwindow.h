@@ -44,7 +44,6 @@
 #include "menus/commandrouter.h"
 
 #include <QMainWindow>
-#include <optional>
 
 class QFrame;
 class QLabel;
@@ -201,8 +200,6 @@ private:
     PlaceholderCommands* placeholders_ = nullptr;
     CommandCompletion* completion_ = nullptr;
     library::DraftKeeper* draft_ = nullptr;
-    // The formula an earlier session left, while its offer is not answered.
-    std::optional<QString> unansweredDraft_;
     library::FormulaLibrary* library_ = nullptr;
     library::LibraryWindow* libraryWindow_ = nullptr;
     QAction* libraryAction_ = nullptr;

@@ -48,4 +48,42 @@ RecoveryOffer::RecoveryOffer(QWidget* window, QString formula, Restore restore, 
     });
 }
 
+namespace {
+
+void offerFrom(QWidget* window, library::DraftKeeper& keeper,
+               QList<library::DraftKeeper::LeftOver> leftOvers, qsizetype place,
+               const RecoveryOffer::Restore& restore, const RecoveryOffer::Announce& announce) {
+    if (place >= leftOvers.size())
+        return;
+    const library::DraftKeeper::LeftOver leftOver = leftOvers[place];
+    const auto next = [window, &keeper, leftOvers, place, restore, announce] {
+        offerFrom(window, keeper, leftOvers, place + 1, restore, announce);
+    };
+    auto* offer = new RecoveryOffer(
+        window, leftOver.text,
+        [&keeper, leftOver, restore, next](const QString& formula) {
+            restore(formula);
+            keeper.settle(leftOver);
+            next();
+        },
+        [&keeper, leftOver, next] {
+            keeper.settle(leftOver);
+            next();
+        },
+        announce);
+    if (leftOvers.size() > 1)
+        offer->box()->setText(RecoveryOffer::tr("Restore formula %1 of %2 left by sessions that "
+                                                "did not end normally?")
+                                  .arg(place + 1)
+                                  .arg(leftOvers.size()));
+}
+
+} // namespace
+
+void offerLeftOvers(QWidget* window, library::DraftKeeper& keeper,
+                    const RecoveryOffer::Restore& restore,
+                    const RecoveryOffer::Announce& announce) {
+    offerFrom(window, keeper, keeper.takeLeftOvers(), 0, restore, announce);
+}
+
 } // namespace formulox
