@@ -2,13 +2,17 @@
 // copied as MathML and as an image, then typed after. Notes, for each, how long the GUI thread
 // left an event waiting at most (real time, with the helper and the drawing threads sharing the
 // cores) and the most CPU time it used without handling an event (its longest step of work).
-// Message boxes are closed as soon as they show. Prints one JSON object.
+// Then the same for hostile pictures pasted or dropped (huge, deeply nested, files that are no
+// files) and for a start with a huge draft left. Message boxes are closed as soon as they show.
+// Prints one JSON object.
 //
-// Usage: bench_faults [PART]   (only the formulas whose name contains PART)
+// Usage: bench_faults [PART]   (only the cases whose name contains PART)
 #include "app/mainwindow.h"
 #include "editor/expressionfield.h"
 #include "export/formulaexport.h"
+#include "export/picturesource.h"
 #include "latenessprobe.h"
+#include "library/draftkeeper.h"
 #include "menus/mainmenubar.h"
 #include "preview/previewclient.h"
 #include "preview/previewpanel.h"
@@ -19,6 +23,9 @@
 #include <QClipboard>
 #include <QDeadlineTimer>
 #include <QDialog>
+#include <QDir>
+#include <QDropEvent>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -26,7 +33,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 #include <algorithm>
+#include <fcntl.h>
+#include <functional>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace formulox;
 
@@ -97,6 +110,40 @@ QList<Hostile> hostileFormulas() {
     };
 }
 
+// A hostile input: what it is, and what brings it to the window.
+struct HostileInput {
+    const char* name;
+    std::function<void()> bring;
+};
+
+QByteArray pngHolding(const QString& latex, qsizetype imageBytes) {
+    // A PNG's signature and header chunk (CRC not checked by the reader), the formula, then the
+    // image data.
+    QByteArray png("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+    png += QByteArray(13 + 4, '\1');
+    png = exporting::pngWithSource(png, latex);
+    const quint32 length = quint32(imageBytes);
+    for (int shift = 24; shift >= 0; shift -= 8)
+        png += char((length >> shift) & 0xFF);
+    png += "IDAT" + QByteArray(imageBytes, 'z') + QByteArray(4, '\0');
+    png += QByteArray("\0\0\0\0IEND\xae\x42\x60\x82", 12);
+    return png;
+}
+
+// An SVG as Formulox writes it, its formula first, with `paths` paths of `pathBytes` each.
+QByteArray svgHolding(const QString& latex, int paths, qsizetype pathBytes) {
+    const QByteArray path = "<path d=\"M0 0" + QByteArray(pathBytes, 'L') + "\"/>";
+    const QByteArray svg =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\"><g>" + path.repeated(paths) + "</g></svg>";
+    return latex.isNull() ? svg : exporting::svgWithSource(svg, latex, u"words");
+}
+
+void writeTo(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("could not write %s", qPrintable(path));
+}
+
 // Waits for events until `done`, or at most `ms`; false when the time ran out.
 template <typename Condition> bool waitFor(Condition done, int ms) {
     const QDeadlineTimer deadline(ms);
@@ -114,7 +161,9 @@ template <typename Condition> bool waitFor(Condition done, int ms) {
 
 int main(int argc, char** argv) {
     QTemporaryDir settings;
+    QTemporaryDir data;
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(settings.path()));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
     QApplication app(argc, argv);
     MainWindow window(new menus::MainMenuBar);
     window.show();
@@ -134,9 +183,12 @@ int main(int argc, char** argv) {
     });
     // Message boxes (a refused copy, a picture too large) close as soon as they show.
     QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [] {
-        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+    int closedBoxes = 0;
+    QObject::connect(&closer, &QTimer::timeout, [&closedBoxes] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
             dialog->done(0);
+            ++closedBoxes;
+        }
     });
     closer.start(20);
 
@@ -213,9 +265,145 @@ int main(int argc, char** argv) {
                 longestReal, qPrintable(QJsonDocument(stages).toJson(QJsonDocument::Compact)),
                 qPrintable(unfinished.join(u' ')));
     }
+    // Hostile pictures and drafts: each brought to the window once, until its refusal shows
+    // (and is closed) or its formula is in the field.
+    QTemporaryDir files;
+    const auto file = [&](const char* name) { return files.filePath(QString::fromLatin1(name)); };
+    const auto paste = [&](const QString& type, const QByteArray& bytes) {
+        return [field, type, bytes] {
+            auto* data = new QMimeData;
+            data->setData(type, bytes);
+            QGuiApplication::clipboard()->setMimeData(data);
+            QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        };
+    };
+    const auto drop = [&](const QString& path) {
+        return [field, path] {
+            QMimeData dragged;
+            dragged.setUrls({QUrl::fromLocalFile(path)});
+            QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &dragged, Qt::LeftButton,
+                                  Qt::NoModifier);
+            QDropEvent dropped(QPointF(5, 5), Qt::CopyAction, &dragged, Qt::LeftButton,
+                               Qt::NoModifier);
+            QApplication::sendEvent(field->viewport(), &enter);
+            QApplication::sendEvent(field->viewport(), &dropped);
+        };
+    };
+    const QString formula = QStringLiteral("\\oint_C \\vec{B}\\cdot d\\vec{l}");
+    const auto sized = [](qsizetype bytes, const QByteArray& piece) {
+        return piece.repeated(bytes / piece.size());
+    };
+    writeTo(file("60mb.png"), pngHolding(formula, 60'000'000));
+    writeTo(file("50mb.svg"), svgHolding(formula, 50'000, 1000));
+    {
+        const int fd =
+            ::open(QFile::encodeName(file("100mb.png")).constData(), O_WRONLY | O_CREAT, 0600);
+        if (fd < 0 || ::ftruncate(fd, 100'000'000) != 0)
+            qFatal("could not make a file of 100 MB");
+        ::close(fd);
+    }
+    if (!QFile::link(QStringLiteral("/dev/zero"), file("zero.png")) ||
+        ::mkfifo(QFile::encodeName(file("fifo.png")).constData(), 0600) != 0)
+        qFatal("could not make the links");
+    const QList<HostileInput> inputs{
+        {"pasted SVG, 21 million <g> never closed (63 MB)",
+         paste(QStringLiteral("image/svg+xml"), "<svg>" + sized(63'000'000, "<g>"))},
+        {"pasted SVG, 5 million <g> never closed (15 MB)",
+         paste(QStringLiteral("image/svg+xml"), "<svg>" + sized(15'000'000, "<g>"))},
+        {"pasted SVG, 21 million <g> never closed, then a formula",
+         paste(QStringLiteral("image/svg+xml"),
+               "<svg>" + sized(63'000'000, "<g>") +
+                   "<latex xmlns=\"urn:x-formulox:source\">x</latex>")},
+        {"pasted SVG, 16 million sibling <g/> (63 MB)",
+         paste(QStringLiteral("image/svg+xml"), "<svg>" + sized(63'000'000, "<g/>"))},
+        {"pasted SVG of 50 MB with a formula",
+         paste(QStringLiteral("image/svg+xml"), svgHolding(formula, 50'000, 1000))},
+        {"pasted SVG of 50 MB without a formula",
+         paste(QStringLiteral("image/svg+xml"), svgHolding(QString(), 50'000, 1000))},
+        {"pasted SVG of 50 MB without a formula, naming latex and its namespace",
+         paste(QStringLiteral("image/svg+xml"),
+               "<svg xmlns:f=\"urn:x-formulox:source\"><desc>latex</desc>" +
+                   svgHolding(QString(), 49'000, 1000) + "</svg>")},
+        {"pasted PNG of 60 MB with a formula",
+         paste(QStringLiteral("image/png"), pngHolding(formula, 60'000'000))},
+        {"pasted PNG of 70 MB, over the limit",
+         paste(QStringLiteral("image/png"), pngHolding(formula, 70'000'000))},
+        {"dropped PNG file of 60 MB with a formula", drop(file("60mb.png"))},
+        {"dropped SVG file of 50 MB with a formula", drop(file("50mb.svg"))},
+        {"dropped file of 100 MB named .png", drop(file("100mb.png"))},
+        {"dropped link to /dev/zero named .png", drop(file("zero.png"))},
+        {"dropped FIFO named .png", drop(file("fifo.png"))},
+    };
+    QJsonArray inputCases;
+    double worstInputCpu = 0;
+    double worstInputReal = 0;
+    const auto measure = [&](const char* name, const auto& bring, const auto& done) {
+        // The probe's posts that waited while the inputs were made are not the input's.
+        QCoreApplication::processEvents();
+        steps.reset();
+        bring();
+        const bool finished = waitFor(done, 90000);
+        const long handled = steps.handled();
+        waitFor([&] { return steps.handled() > handled; }, 1000);
+        inputCases.append(QJsonObject{{"input", QString::fromUtf8(name)},
+                                      {"longest_gui_step_cpu_ms", steps.longestCpu()},
+                                      {"longest_gui_delay_ms", steps.longest()},
+                                      {"finished", finished}});
+        worstInputCpu = std::max(worstInputCpu, steps.longestCpu());
+        worstInputReal = std::max(worstInputReal, steps.longest());
+        fprintf(stderr, "%s: %.1f ms CPU, %.1f ms real%s\n", name, steps.longestCpu(),
+                steps.longest(), finished ? "" : " (unfinished)");
+    };
+    for (const HostileInput& input : inputs) {
+        if (!QString::fromUtf8(input.name).contains(only))
+            continue;
+        field->setExpression(QString());
+        waitFor(settled, 60000);
+        const int before = closedBoxes;
+        measure(input.name, input.bring,
+                [&] { return closedBoxes > before || field->expression() == formula; });
+    }
+    // A start that finds a draft of a million characters left: from the window's making to the
+    // offer shown; and, to compare, the making and showing of a window with no draft left.
+    const char* start = "start with a draft of 1,000,000 characters left";
+    const char* plainStart = "start with no draft left";
+    if (QString::fromUtf8(plainStart).contains(only)) {
+        measure(
+            plainStart,
+            [&] {
+                MainWindow third(new menus::MainMenuBar);
+                third.show();
+            },
+            [] { return true; });
+    }
+    if (QString::fromUtf8(start).contains(only)) {
+        QString draft;
+        for (int i = 0; draft.size() < 1'000'000; ++i)
+            draft += QStringLiteral("x_{%1}+").arg(i);
+        draft.truncate(1'000'000);
+        // The first window holds draft.tex: the next slot is a session's that is gone.
+        writeTo(QFileInfo(library::DraftKeeper::defaultPath())
+                    .dir()
+                    .filePath(QStringLiteral("draft-2.tex")),
+                draft.toUtf8());
+        std::unique_ptr<MainWindow> second;
+        measure(
+            start,
+            [&] {
+                second = std::make_unique<MainWindow>(new menus::MainMenuBar);
+                second->show();
+            },
+            [&] {
+                auto* offer = second->findChild<QDialog*>(QStringLiteral("RecoveryOffer"));
+                return offer && offer->isVisible();
+            });
+    }
     const QJsonObject result{{"cases", cases},
                              {"longest_gui_step_cpu_ms", worstCpu},
-                             {"longest_gui_delay_ms", worstReal}};
+                             {"longest_gui_delay_ms", worstReal},
+                             {"inputs", inputCases},
+                             {"inputs_longest_gui_step_cpu_ms", worstInputCpu},
+                             {"inputs_longest_gui_delay_ms", worstInputReal}};
     printf("%s\n", QJsonDocument(result).toJson(QJsonDocument::Indented).constData());
     return 0;
 }

@@ -235,6 +235,41 @@ def faults_table(out, path):
                "Image, Save Image and a drag on the thread pool, so a picture of the largest "
                "size allowed (`\\rule{80em}{80em}`, 14.7 megapixels) holds the GUI thread for "
                "about a millisecond.")
+    if "inputs" in r:
+        hostile_inputs_table(out, r)
+
+
+def hostile_inputs_table(out, r):
+    out.append("\n### Hostile pictures and drafts\n")
+    out.append("The same window and probe: each picture pasted (on the clipboard as `image/svg+xml` "
+               "or `image/png`) or dropped as a file link, once, until its refusal shows or its "
+               "formula is in the field; and a second window made and shown while a draft of "
+               "1,000,000 characters is left, until its recovery offer shows. Goal: no GUI-thread "
+               "step over 100 ms.\n")
+    out.append("| input | waited, ms | CPU, ms | goal, ms |")
+    out.append("|---|---|---|---|")
+    for case in r["inputs"]:
+        unfinished = "" if case["finished"] else " (unfinished)"
+        name = case["input"].replace("|", "\\|").replace("<", "&lt;")
+        out.append(f"| {name}{unfinished} | {case['longest_gui_delay_ms']:.1f} "
+                   f"| {case['longest_gui_step_cpu_ms']:.1f} | 100 |")
+    out.append(f"| **all** | **{r['inputs_longest_gui_delay_ms']:.1f}** "
+               f"| **{r['inputs_longest_gui_step_cpu_ms']:.1f}** | **100** |")
+    out.append("\nWhere the time went before, and what is left. An SVG was parsed whole, by a "
+               "stream reader that keeps every open element: 21 million `<g>` never closed took "
+               "more than 3 GB and ended in `std::bad_alloc`, 5 million froze the window 3.7 s. "
+               "Now an SVG is parsed only when its bytes hold both the formula element's name "
+               "and its namespace (or a character reference that could write it), a scan of "
+               "10–50 ms for 63 MB; then in pieces of 64 kB, only until the formula, and never "
+               "past 256 levels or 100,000 elements, so a picture of Formulox's is read no "
+               "further than its metadata. A PNG file is read chunk head by chunk head up to the "
+               "image data, a few hundred bytes of 60 MB. A file is opened without blocking and "
+               "read only when it is a regular file within 64 MB, judged on the open file, so a "
+               "FIFO, a device or a file too large is refused at once. The recovery offer shows "
+               "and reads the first 300 characters of a draft and its length, not a million "
+               "characters laid out in a label (30 s before). What stays over the goal: an SVG "
+               "of 50 MB that names the formula's element and namespace without holding the "
+               "formula is parsed whole, at about 300 MB/s.")
 
 
 def keystrokes_table(out, path):

@@ -1,15 +1,19 @@
 // The draft of the expression kept while the user works: written once the text rests, the last
 // text winning; removed by a normal end; left by a session that died, for the next to offer;
-// owned by one Formulox at a time.
+// one for each Formulox running, none touched while its Formulox runs; whatever stands in a
+// draft's place never holds the start.
+#include "handedfiles.h"
 #include "library/draftkeeper.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -36,6 +40,58 @@ void writeFile(const QString& path, const QByteArray& bytes) {
     file.write(bytes);
 }
 
+QStringList leftOverTexts(DraftKeeper& keeper) {
+    QStringList texts;
+    for (const DraftKeeper::LeftOver& leftOver : keeper.takeLeftOvers())
+        texts << leftOver.text;
+    return texts;
+}
+
+// The environment that makes this program a Formulox session of its own (see main()).
+constexpr char kSessionDraft[] = "FORMULOX_TEST_SESSION_DRAFT";
+constexpr char kSessionText[] = "FORMULOX_TEST_SESSION_TEXT";
+
+// A session of this program in another process that keeps `text` in a draft among `path`'s
+// slots; once it is written, the session prints where and waits to be killed.
+class Session {
+public:
+    Session(const QString& path, const QString& text) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(kSessionDraft), path);
+        environment.insert(QString::fromLatin1(kSessionText), text);
+        process_.setProcessEnvironment(environment);
+        process_.start(QCoreApplication::applicationFilePath(), {});
+    }
+    ~Session() { kill(); }
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    // Where its draft is, once written; empty until then.
+    QString draft() {
+        if (draft_.isEmpty() && process_.canReadLine())
+            draft_ = QString::fromLocal8Bit(process_.readLine()).trimmed();
+        return draft_;
+    }
+    // As the system kills a process: nothing of it runs after.
+    void kill() {
+        if (process_.state() == QProcess::NotRunning)
+            return;
+        ::kill(pid_t(process_.processId()), SIGKILL);
+        process_.waitForFinished(-1);
+    }
+
+private:
+    QProcess process_;
+    QString draft_;
+};
+
+// What the keeper of a new session finds beside `path`.
+struct Found {
+    bool owns = false;
+    QString draft;
+    QStringList leftOvers;
+};
+
 } // namespace
 
 class TestDraft : public QObject {
@@ -50,7 +106,11 @@ private slots:
     void leftOver();
     void normalEndLeavesNothing();
     void diedSessionLeavesItsDraft();
-    void oneOwnerAtATime();
+    void eachKeeperHasItsOwnDraft();
+    void sessionsKilledLeaveEachTheirDraft();
+    void noFileInTheDraftsPlace_data();
+    void noFileInTheDraftsPlace();
+    void millionCharactersComeBackWhole();
 };
 
 void TestDraft::writtenOnceRested_data() {
@@ -162,7 +222,7 @@ void TestDraft::leftOver() {
     if (file)
         writeFile(path, *file);
     DraftKeeper keeper(path);
-    QCOMPARE(keeper.takeLeftOver(), offered);
+    QCOMPARE(leftOverTexts(keeper), offered ? QStringList{*offered} : QStringList());
 }
 
 void TestDraft::normalEndLeavesNothing() {
@@ -177,7 +237,7 @@ void TestDraft::normalEndLeavesNothing() {
     QCOMPARE(onDisk(path), std::nullopt);
     DraftKeeper next(path);
     QVERIFY(next.ownsDraft());
-    QCOMPARE(next.takeLeftOver(), std::nullopt);
+    QCOMPARE(leftOverTexts(next), QStringList());
 }
 
 void TestDraft::diedSessionLeavesItsDraft() {
@@ -203,23 +263,119 @@ void TestDraft::diedSessionLeavesItsDraft() {
     QVERIFY(QFile::exists(path + QStringLiteral(".lock")));
     DraftKeeper keeper(path);
     QVERIFY(keeper.ownsDraft());
-    QCOMPARE(keeper.takeLeftOver(), u"E = mc^2"_qs);
+    QCOMPARE(leftOverTexts(keeper), QStringList{u"E = mc^2"_qs});
 }
 
-void TestDraft::oneOwnerAtATime() {
+void TestDraft::eachKeeperHasItsOwnDraft() {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("draft.tex"));
+    const QString second = dir.filePath(QStringLiteral("draft-2.tex"));
+    const QString third = dir.filePath(QStringLiteral("draft-3.tex"));
     writeFile(path, "left");
+    // The first takes the draft left, and the next slot for its own; the second, beside it,
+    // finds nothing left and takes the slot after.
     DraftKeeper first(path, 0);
-    DraftKeeper second(path, 0);
-    QVERIFY(first.ownsDraft());
-    QVERIFY(!second.ownsDraft());
-    QCOMPARE(second.takeLeftOver(), std::nullopt);
-    second.noteText(QStringLiteral("second"));
-    QVERIFY(second.waitForWrites(kPatienceMs));
+    DraftKeeper next(path, 0);
+    QCOMPARE(first.draftPath(), second);
+    QCOMPARE(next.draftPath(), third);
+    QCOMPARE(leftOverTexts(next), QStringList());
+    first.noteText(QStringLiteral("one"));
+    next.noteText(QStringLiteral("two"));
+    QTRY_VERIFY_WITH_TIMEOUT(onDisk(second) == u"one"_qs && onDisk(third) == u"two"_qs,
+                             kPatienceMs);
     QCOMPARE(onDisk(path), u"left"_qs);
-    QCOMPARE(first.takeLeftOver(), u"left"_qs);
+    QCOMPARE(leftOverTexts(first), QStringList{u"left"_qs});
+    next.finish();
+    QCOMPARE(onDisk(third), std::nullopt);
+    QCOMPARE(onDisk(second), u"one"_qs);
 }
 
-QTEST_GUILESS_MAIN(TestDraft)
+void TestDraft::sessionsKilledLeaveEachTheirDraft() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("draft.tex"));
+    const QString second = dir.filePath(QStringLiteral("draft-2.tex"));
+    Session one(path, QStringLiteral("a^2 + b^2"));
+    QTRY_COMPARE_WITH_TIMEOUT(one.draft(), path, kPatienceMs);
+    Session two(path, QStringLiteral("c^2"));
+    QTRY_COMPARE_WITH_TIMEOUT(two.draft(), second, kPatienceMs);
+    // While they run, a third session leaves their drafts alone and keeps its own.
+    {
+        DraftKeeper third(path, 0);
+        QCOMPARE(leftOverTexts(third), QStringList());
+        QCOMPARE(third.draftPath(), dir.filePath(QStringLiteral("draft-3.tex")));
+        third.noteText(QStringLiteral("z"));
+        QTRY_COMPARE_WITH_TIMEOUT(onDisk(third.draftPath()), u"z"_qs, kPatienceMs);
+    }
+    QCOMPARE(onDisk(path), u"a^2 + b^2"_qs);
+    QCOMPARE(onDisk(second), u"c^2"_qs);
+    one.kill();
+    two.kill();
+    // Both are offered, each once answered no more.
+    {
+        DraftKeeper next(path, 0);
+        const QList<DraftKeeper::LeftOver> leftOvers = next.takeLeftOvers();
+        QCOMPARE(leftOvers.size(), 2);
+        QCOMPARE(leftOvers[0].text, u"a^2 + b^2"_qs);
+        QCOMPARE(leftOvers[1].text, u"c^2"_qs);
+        QVERIFY(next.draftPath() != path && next.draftPath() != second);
+        next.settle(leftOvers[0]);
+    }
+    DraftKeeper after(path, 0);
+    QCOMPARE(leftOverTexts(after), QStringList{u"c^2"_qs});
+    QCOMPARE(onDisk(path), std::nullopt);
+}
+
+void TestDraft::noFileInTheDraftsPlace_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("FIFO") << "fifo";
+    QTest::newRow("link to /dev/zero") << "zero";
+}
+
+void TestDraft::noFileInTheDraftsPlace() {
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("draft.tex"));
+    QVERIFY(formulox::testing::makeNoFile(path, kind));
+    // On a thread of its own: a start that blocks fails the test instead of holding it.
+    const std::optional<Found> found = formulox::testing::onOwnThread([path] {
+        DraftKeeper keeper(path);
+        return Found{keeper.ownsDraft(), keeper.draftPath(), leftOverTexts(keeper)};
+    });
+    QVERIFY2(found, "the keeper did not start");
+    QVERIFY(found->owns);
+    QCOMPARE(found->leftOvers, QStringList());
+}
+
+void TestDraft::millionCharactersComeBackWhole() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("draft.tex"));
+    QString big;
+    for (int i = 0; big.size() < 1'000'000; ++i)
+        big += QStringLiteral("x_{%1}+\u03b1\n").arg(i);
+    big.truncate(1'000'000);
+    writeFile(path, big.toUtf8());
+    DraftKeeper keeper(path);
+    QCOMPARE(leftOverTexts(keeper), QStringList{big});
+}
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    // A session of its own, for sessionsKilledLeaveEachTheirDraft().
+    if (const QString draft = qEnvironmentVariable(kSessionDraft); !draft.isEmpty()) {
+        DraftKeeper keeper(draft, 0);
+        keeper.noteText(qEnvironmentVariable(kSessionText));
+        // Events keep coming while the write goes on, on a thread of the keeper's.
+        QTimer tick;
+        tick.start(10);
+        while (!keeper.waitForWrites(0) || !QFile::exists(keeper.draftPath()))
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        printf("%s\n", qPrintable(keeper.draftPath()));
+        fflush(stdout);
+        return app.exec();
+    }
+    TestDraft test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_draft.moc"

@@ -2,6 +2,7 @@
 // characters, clipboards with nothing usable. Nothing may crash, hang, or lose or alter a
 // character; what does not fit is refused with everything left as it was.
 #include "editor/pastedcontent.h"
+#include "handedfiles.h"
 #include "windowfixture.h"
 
 #include <QClipboard>
@@ -10,6 +11,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QMimeData>
+#include <QTemporaryDir>
+#include <QUrl>
 
 using namespace formulox;
 using formulox::testing::click;
@@ -53,6 +56,7 @@ private slots:
     void controlCharacters_data();
     void controlCharacters();
     void clipboardWithNothingToPaste();
+    void hostilePicturesAreRefusedInWords();
 };
 
 void TestHostile::overLimitPasteAndDropRefused() {
@@ -232,6 +236,72 @@ void TestHostile::clipboardWithNothingToPaste() {
     paste(field, empty);
     QCOMPARE(field->expression(), QStringLiteral("ab"));
     QCOMPARE(window->LastExpression().constLast(), QStringLiteral("ab"));
+}
+
+void TestHostile::hostilePicturesAreRefusedInWords() {
+    auto window = openWindow();
+    auto* field = window->Outputfield();
+    field->setFocus();
+    typeText(field, QStringLiteral("abc"));
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("pipe.png"));
+    QVERIFY(testing::makeNoFile(fifo, QStringLiteral("fifo")));
+    const QString zero = dir.filePath(QStringLiteral("zero.png"));
+    QVERIFY(testing::makeNoFile(zero, QStringLiteral("zero")));
+    const QString huge = dir.filePath(QStringLiteral("huge.svg"));
+    QVERIFY(testing::makeSparseFile(huge, 100'000'000));
+    const auto link = [](const QString& path) {
+        auto* data = new QMimeData;
+        data->setUrls({QUrl::fromLocalFile(path)});
+        return data;
+    };
+    ModalWatchdog watchdog;
+
+    // Groups opened a million times and never closed, without a formula and with one.
+    const QByteArray deep = "<svg>" + QByteArray("<g>").repeated(1'000'000);
+    const QList<std::pair<QByteArray, QString>> pictures{
+        {deep, QStringLiteral("The picture holds no formula from Formulox: nothing was pasted")},
+        {deep + "<latex xmlns=\"urn:x-formulox:source\">x</latex>",
+         QStringLiteral("Nothing was inserted: the picture has elements nested more than 256 "
+                        "deep, or more than 100,000 elements, the most that is read.")}};
+    for (const auto& [svg, refusal] : pictures) {
+        auto* pasted = new QMimeData;
+        pasted->setData(QStringLiteral("image/svg+xml"), svg);
+        const qsizetype shown = watchdog.texts.size();
+        paste(field, pasted);
+        QTRY_COMPARE(watchdog.texts.size(), shown + 1);
+        QCOMPARE(watchdog.texts.constLast(), refusal);
+    }
+    // A link to a FIFO that nobody writes.
+    paste(field, link(fifo));
+    QTRY_COMPARE(watchdog.texts.size(), 3);
+    QCOMPARE(watchdog.texts.constLast(),
+             QStringLiteral("Nothing was inserted: \u201cpipe.png\u201d is not a file that can "
+                            "be read, but a folder, a device or a pipe."));
+    // Dropped: a link to a device that never ends, and a file of 100 MB.
+    const QList<std::pair<QString, QString>> drops{
+        {zero, QStringLiteral("Nothing was inserted: \u201czero.png\u201d is not a file that can "
+                              "be read, but a folder, a device or a pipe.")},
+        {huge, QStringLiteral("Nothing was inserted: the picture is 100.0 MB, larger than 64 MB, "
+                              "the most that is read.")}};
+    for (const auto& [path, refusal] : drops) {
+        const std::unique_ptr<QMimeData> dragged(link(path));
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, dragged.get(), Qt::LeftButton,
+                              Qt::NoModifier);
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, dragged.get(), Qt::LeftButton,
+                        Qt::NoModifier);
+        QApplication::sendEvent(field->viewport(), &enter);
+        QVERIFY(enter.isAccepted());
+        const qsizetype shown = watchdog.texts.size();
+        QApplication::sendEvent(field->viewport(), &drop);
+        QVERIFY(!drop.isAccepted());
+        QTRY_COMPARE(watchdog.texts.size(), shown + 1);
+        QCOMPARE(watchdog.texts.constLast(), refusal);
+    }
+    QCOMPARE(field->expression(), QStringLiteral("abc"));
+    QCOMPARE(window->LastExpression().constLast(), QStringLiteral("abc"));
+    // The five refusals were checked one by one above.
+    watchdog.restart();
 }
 
 QTEST_MAIN(TestHostile)

@@ -2,6 +2,7 @@
 // from the clipboard's or a drag's formats and from a dropped file; anything else reads as no
 // formula, and nothing malformed is trusted.
 #include "export/picturesource.h"
+#include "handedfiles.h"
 
 #include <QBuffer>
 #include <QDataStream>
@@ -10,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+#include <memory>
 
 using namespace formulox::exporting;
 
@@ -61,6 +63,13 @@ private slots:
     void onlyTheLaTeXKeywordIsRead_data();
     void onlyTheLaTeXKeywordIsRead();
     void clipboardAndDropFormatsAreRead();
+    void svgWithoutTheNameIsNotParsed();
+    void svgIsReadToALimit_data();
+    void svgIsReadToALimit();
+    void overLimitPictureIsRefused();
+    void fileThatIsNoFileIsRefused_data();
+    void fileThatIsNoFileIsRefused();
+    void largePngFileIsReadToItsFormula();
 };
 
 void TestPictureSource::sourceTravelsInBothFormats_data() {
@@ -75,7 +84,8 @@ void TestPictureSource::sourceTravelsInBothFormats_data() {
 void TestPictureSource::sourceTravelsInBothFormats() {
     QFETCH(QString, latex);
     QCOMPARE(sourceInPng(pngWithSource(smallPng(), latex)), std::optional<QString>(latex));
-    QCOMPARE(sourceInSvg(svgWithSource(kSvg, latex, u"words")), std::optional<QString>(latex));
+    QCOMPARE(sourceInSvg(svgWithSource(kSvg, latex, u"words")).latex,
+             std::optional<QString>(latex));
 }
 
 void TestPictureSource::pngStaysAPictureWithOneChunkMore() {
@@ -135,7 +145,9 @@ void TestPictureSource::picturesWithoutASourceHaveNone() {
     QFETCH(QByteArray, png);
     QFETCH(QByteArray, svg);
     QCOMPARE(sourceInPng(png), std::nullopt);
-    QCOMPARE(sourceInSvg(svg), std::nullopt);
+    const PictureSource read = sourceInSvg(svg);
+    QCOMPARE(read.latex, std::nullopt);
+    QCOMPARE(read.refusal, QString());
 }
 
 void TestPictureSource::onlyTheLaTeXKeywordIsRead_data() {
@@ -206,6 +218,148 @@ void TestPictureSource::clipboardAndDropFormatsAreRead() {
     // Judged without reading: the formats and the file's name.
     QVERIFY(mayHoldPicture(both) && mayHoldPicture(plain) && mayHoldPicture(dropped));
     QVERIFY(!mayHoldPicture(text) && !mayHoldPicture(notes) && !mayHoldPicture(image));
+}
+
+namespace {
+
+const QString kTooComplex = QStringLiteral(
+    "Nothing was inserted: the picture has elements nested more than 256 deep, or more than "
+    "100,000 elements, the most that is read.");
+const QByteArray kLatex = "<metadata><latex xmlns=\"urn:x-formulox:source\">a^2</latex></metadata>";
+
+QMimeData* fileLink(const QString& path) {
+    auto* data = new QMimeData;
+    data->setUrls({QUrl::fromLocalFile(path)});
+    return data;
+}
+
+} // namespace
+
+void TestPictureSource::svgIsReadToALimit_data() {
+    QTest::addColumn<QByteArray>("svg");
+    QTest::addColumn<bool>("read");
+    // The root, 253 groups, the metadata and the formula's element: 256 deep.
+    QTest::newRow("256 deep") << "<svg>" + QByteArray("<g>").repeated(253) + kLatex << true;
+    QTest::newRow("257 deep") << "<svg>" + QByteArray("<g>").repeated(254) + kLatex << false;
+    QTest::newRow("a million groups never closed, then a formula")
+        << "<svg>" + QByteArray("<g>").repeated(1'000'000) + kLatex << false;
+    // The root, 99,997 groups, the metadata and the formula's element: 100,000 elements.
+    QTest::newRow("100,000 elements")
+        << "<svg>" + QByteArray("<g/>").repeated(99'997) + kLatex << true;
+    QTest::newRow("100,001 elements")
+        << "<svg>" + QByteArray("<g/>").repeated(99'998) + kLatex << false;
+    QTest::newRow("the formula first, a million elements after")
+        << "<svg>" + kLatex + QByteArray("<g>").repeated(1'000'000) << true;
+}
+
+void TestPictureSource::svgWithoutTheNameIsNotParsed() {
+    // Nothing named "latex" in the namespace: no formula, however deep it nests.
+    const QByteArray deep = "<svg>" + QByteArray("<g>").repeated(1'000'000);
+    QCOMPARE(sourceInSvg(deep).refusal, QString());
+    QCOMPARE(sourceInSvg(deep).latex, std::nullopt);
+    // The name across the end of the reader's first piece of 65,536 bytes
+    // ("latex" from byte 65,533 on), and far after the start.
+    // An empty element, so that the name is there once.
+    for (const qsizetype at : {65'522, 200'000}) {
+        const QByteArray svg =
+            "<svg>" + QByteArray(at - 5, ' ') +
+            "<metadata><latex xmlns=\"urn:x-formulox:source\"/></metadata></svg>";
+        QCOMPARE(sourceInSvg(svg).latex, std::optional<QString>(QString()));
+    }
+    // The name without the namespace is no formula either; nor read.
+    QCOMPARE(sourceInSvg("<svg><desc>latex</desc>" + QByteArray("<g>").repeated(1000)).refusal,
+             QString());
+    QVERIFY(!sourceInSvg("<svg xmlns:f=\"urn:x-formulox:source\"><desc>latex</desc>" +
+                         QByteArray("<g>").repeated(1000))
+                 .refusal.isEmpty());
+    // The namespace written with character references.
+    QCOMPARE(sourceInSvg("<svg xmlns:f=\"&#117;rn:x-&#102;ormulox:source\"><metadata><f:latex>"
+                         "a^2</f:latex></metadata></svg>")
+                 .latex,
+             std::optional<QString>(u"a^2"_qs));
+    // In UTF-16 the bytes differ; such a picture is parsed all the same.
+    const QString wide =
+        QStringLiteral("<svg>") + QString::fromUtf8(kLatex) + QStringLiteral("</svg>");
+    QByteArray utf16("\xff\xfe", 2);
+    utf16.append(reinterpret_cast<const char*>(wide.utf16()), wide.size() * 2);
+    QCOMPARE(sourceInSvg(utf16).latex, std::optional<QString>(u"a^2"_qs));
+}
+
+void TestPictureSource::svgIsReadToALimit() {
+    QFETCH(QByteArray, svg);
+    QFETCH(bool, read);
+    const PictureSource found = sourceInSvg(svg);
+    QCOMPARE(found.latex, read ? std::optional<QString>(u"a^2"_qs) : std::nullopt);
+    QCOMPARE(found.refusal, read ? QString() : kTooComplex);
+    // The same from the clipboard.
+    QMimeData pasted;
+    pasted.setData(QStringLiteral("image/svg+xml"), svg);
+    QCOMPARE(pictureSource(pasted).refusal, found.refusal);
+}
+
+void TestPictureSource::overLimitPictureIsRefused() {
+    QMimeData pasted;
+    pasted.setData(QStringLiteral("image/svg+xml"), QByteArray((64 << 20) + 1, ' '));
+    const PictureSource found = pictureSource(pasted);
+    QVERIFY(found.picture);
+    QCOMPARE(found.latex, std::nullopt);
+    QCOMPARE(found.refusal, QStringLiteral("Nothing was inserted: the picture is 67.1 MB, larger "
+                                           "than 64 MB, the most that is read."));
+    // A file as large is refused by its size, unread: it holds nothing but a hole.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("huge.png"));
+    QVERIFY(formulox::testing::makeSparseFile(path, 100'000'000));
+    const std::unique_ptr<QMimeData> link(fileLink(path));
+    QCOMPARE(pictureSource(*link).refusal,
+             QStringLiteral("Nothing was inserted: the picture is 100.0 MB, larger than 64 MB, "
+                            "the most that is read."));
+}
+
+void TestPictureSource::fileThatIsNoFileIsRefused_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("refusal");
+    const QString noFile = QStringLiteral("Nothing was inserted: \u201cformula.png\u201d is not a "
+                                          "file that can be read, but a folder, a device or a "
+                                          "pipe.");
+    QTest::newRow("link to /dev/zero") << "zero" << noFile;
+    QTest::newRow("FIFO") << "fifo" << noFile;
+    QTest::newRow("folder") << "folder" << noFile;
+    QTest::newRow("missing") << "missing"
+                             << QStringLiteral("Nothing was inserted: \u201cformula.png\u201d "
+                                               "could not be read: No such file or directory.");
+}
+
+void TestPictureSource::fileThatIsNoFileIsRefused() {
+    QFETCH(QString, kind);
+    QFETCH(QString, refusal);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("formula.png"));
+    if (kind != u"missing")
+        QVERIFY(formulox::testing::makeNoFile(path, kind));
+    const std::unique_ptr<QMimeData> link(fileLink(path));
+    QVERIFY(mayHoldPicture(*link));
+    const PictureSource found = pictureSource(*link);
+    QVERIFY(found.picture);
+    QCOMPARE(found.latex, std::nullopt);
+    QCOMPARE(found.refusal, refusal);
+}
+
+void TestPictureSource::largePngFileIsReadToItsFormula() {
+    // A formula's picture of 60 MB: the formula before the image data, read as in a small one.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("large.png"));
+    QByteArray png = pngWithSource(smallPng(), u"\\oint E\\cdot dA");
+    const qsizetype idat = png.indexOf("IDAT") - 4;
+    QByteArray large = png.first(idat);
+    QByteArray data(60 << 20, 'z');
+    QByteArray chunk("\x03\xc0\x00\x00IDAT", 8); // 60 MB of data, CRC not checked
+    large += chunk + data + QByteArray(4, '\0') + png.sliced(idat);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(large), large.size());
+    file.close();
+    const std::unique_ptr<QMimeData> link(fileLink(path));
+    QCOMPARE(pictureSource(*link).latex, std::optional<QString>(u"\\oint E\\cdot dA"_qs));
 }
 
 QTEST_GUILESS_MAIN(TestPictureSource)

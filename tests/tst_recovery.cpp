@@ -17,8 +17,7 @@ namespace {
 constexpr int kPatienceMs = 20000;
 
 // The draft a session that died left: its text, and no lock held.
-void leaveDraft(const QByteArray& text) {
-    const QString path = DraftKeeper::defaultPath();
+void leaveDraft(const QByteArray& text, const QString& path = DraftKeeper::defaultPath()) {
     QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
@@ -30,6 +29,10 @@ std::unique_ptr<MainWindow> startWindow() {
     auto window = std::make_unique<MainWindow>(new menus::MainMenuBar);
     window->show();
     return window;
+}
+
+QString secondDraft() {
+    return QFileInfo(DraftKeeper::defaultPath()).dir().filePath(QStringLiteral("draft-2.tex"));
 }
 
 QMessageBox* offer(const MainWindow& window) {
@@ -47,11 +50,14 @@ private slots:
     void normalQuitOffersNothing();
     void unansweredOfferIsMadeAgain();
     void typingKeepsADraft();
+    void longFormulaIsOfferedByItsStart();
+    void draftsOfTwoSessionsAreOfferedInTurn();
 };
 
 void TestRecovery::init() {
     testing::useOwnSettings();
     QFile::remove(DraftKeeper::defaultPath());
+    QFile::remove(secondDraft());
 }
 
 void TestRecovery::answers_data() {
@@ -151,6 +157,63 @@ void TestRecovery::typingKeepsADraft() {
     QFile file(DraftKeeper::defaultPath());
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("a+b"));
+}
+
+void TestRecovery::longFormulaIsOfferedByItsStart() {
+    QString formula;
+    for (int i = 0; formula.size() < 1'000'000; ++i)
+        formula += QStringLiteral("x_{%1}+").arg(i);
+    formula.truncate(1'000'000);
+    leaveDraft(formula.toUtf8());
+    const auto window = startWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(offer(*window) && offer(*window)->isVisible(), kPatienceMs);
+    QMessageBox* box = offer(*window);
+    // Its first 300 characters, and how many there are.
+    QCOMPARE(box->informativeText(),
+             formula.left(300) + QStringLiteral("\u2026 (1,000,000 characters)"));
+    const QString spoken = window->Announcer()->spoken();
+    QVERIFY2(spoken.startsWith(u"Formula from your last session, 1,000,000 characters: x sub 0"),
+             qPrintable(spoken));
+    QVERIFY2(spoken.size() < 2000, qPrintable(spoken));
+    QCOMPARE(box->accessibleDescription(), spoken);
+    // Restored whole.
+    QTest::keyClick(box, Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(!offer(*window), kPatienceMs);
+    QVERIFY(window->Outputfield()->expression() == formula);
+}
+
+void TestRecovery::draftsOfTwoSessionsAreOfferedInTurn() {
+    leaveDraft("a+b");
+    leaveDraft("c-d", secondDraft());
+    {
+        const auto window = startWindow();
+        QTRY_VERIFY_WITH_TIMEOUT(offer(*window) && offer(*window)->isVisible(), kPatienceMs);
+        QCOMPARE(offer(*window)->text(),
+                 QStringLiteral("Restore formula 1 of 2 left by sessions that did not end "
+                                "normally?"));
+        QCOMPARE(offer(*window)->informativeText(), QStringLiteral("a+b"));
+        QTest::keyClick(offer(*window), Qt::Key_Escape);
+        // The next, once the first is answered.
+        QTRY_VERIFY_WITH_TIMEOUT(offer(*window) && offer(*window)->isVisible() &&
+                                     offer(*window)->informativeText() == u"c-d",
+                                 kPatienceMs);
+        QCOMPARE(offer(*window)->text(),
+                 QStringLiteral("Restore formula 2 of 2 left by sessions that did not end "
+                                "normally?"));
+        QCOMPARE(window->Outputfield()->expression(), QString());
+        QTest::keyClick(offer(*window), Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(!offer(*window), kPatienceMs);
+        QCOMPARE(window->Outputfield()->expression(), QStringLiteral("c-d"));
+        QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(DraftKeeper::defaultPath()) &&
+                                     !QFile::exists(secondDraft()),
+                                 kPatienceMs);
+        window->close();
+    }
+    // Answered, neither is offered again.
+    const auto window = startWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QCoreApplication::processEvents();
+    QCOMPARE(offer(*window), nullptr);
 }
 
 QTEST_MAIN(TestRecovery)

@@ -1,5 +1,6 @@
 // LaTeX read as words, the messages a screen reader announces, and the palette's descriptions,
 // without a window.
+#include "editor/excerpt.h"
 #include "editor/spoken.h"
 #include "palette/palettetable.h"
 
@@ -17,6 +18,9 @@ private slots:
     void announcements();
     void marksReadAsWords();
     void paletteDescriptionsAreWords();
+    void longFormulaOfferedByItsStart();
+    void excerpts_data();
+    void excerpts();
 };
 
 void TestSpoken::latexAsWords_data() {
@@ -118,6 +122,47 @@ void TestSpoken::announcements() {
     QVERIFY(emoji.endsWith(u" and more"));
     emoji.chop(QStringLiteral(" and more").size());
     QVERIFY(!emoji.back().isHighSurrogate());
+}
+
+void TestSpoken::longFormulaOfferedByItsStart() {
+    // Its length, then its start: never the whole of it.
+    const QString spoken = editor::announce::draftOffered(QStringLiteral("x+").repeated(500'000));
+    QVERIFY2(spoken.startsWith(u"Formula from your last session, 1,000,000 characters: x+x+x"),
+             qPrintable(spoken));
+    QVERIFY(spoken.endsWith(u" and more. Restore or discard?"));
+    QVERIFY(spoken.size() < 1'000);
+    // 300 characters are read whole, without their length.
+    QCOMPARE(editor::announce::draftOffered(QStringLiteral("ab").repeated(150)),
+             QStringLiteral("Formula from your last session: ") +
+                 QStringLiteral("ab").repeated(150) + QStringLiteral(". Restore or discard?"));
+}
+
+void TestSpoken::excerpts_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("short") << "x^2"
+                           << "x^2";
+    QTest::newRow("300 characters") << QString(300, u'a') << QString(300, u'a');
+    QTest::newRow("301 characters")
+        << QString(301, u'a') << QString(300, u'a') + QStringLiteral("\u2026 (301 characters)");
+    QTest::newRow("a million") << QString(1'000'000, u'b')
+                               << QString(300, u'b') +
+                                      QStringLiteral("\u2026 (1,000,000 characters)");
+    QTest::newRow("six lines") << "a\nb\nc\nd\ne\nf"
+                               << "a\nb\nc\nd\ne\nf";
+    QTest::newRow("seven lines") << "a\nb\nc\nd\ne\nf\ng"
+                                 << QStringLiteral("a\nb\nc\nd\ne\nf\u2026 (13 characters)");
+    // The pair at the cut is left out whole.
+    const QString emoji = QString::fromUtf16(u"\U0001F600");
+    QTest::newRow("surrogate pair at the cut")
+        << QString(299, u'c') + emoji + emoji
+        << QString(299, u'c') + QStringLiteral("\u2026 (303 characters)");
+}
+
+void TestSpoken::excerpts() {
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    QCOMPARE(editor::excerpt(text), shown);
 }
 
 void TestSpoken::marksReadAsWords() {

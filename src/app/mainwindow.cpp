@@ -308,23 +308,13 @@ void MainWindow::KeepDraft() {
                         .arg(problem),
                     QStringLiteral("DraftProblem"));
     });
-    if (const std::optional<QString> leftOver = draft_->takeLeftOver()) {
-        // Kept for the next session while the offer is not answered.
-        unansweredDraft_ = leftOver;
-        new RecoveryOffer(
-            this, *leftOver,
-            [this](const QString& formula) {
-                unansweredDraft_.reset();
-                PutFormula(formula);
-                announcer_->announce(editor::announce::draftRestored(formula));
-            },
-            // The draft left becomes this session's: what the field holds, or none.
-            [this] {
-                unansweredDraft_.reset();
-                draft_->noteText(outputfield_->expression());
-            },
-            [this](const QString& words) { announcer_->announce(words); });
-    }
+    offerLeftOvers(
+        this, *draft_,
+        [this](const QString& formula) {
+            PutFormula(formula);
+            announcer_->announce(editor::announce::draftRestored(formula));
+        },
+        [this](const QString& words) { announcer_->announce(words); });
 }
 
 void MainWindow::TellProblem(const QString& title, const QString& words,
@@ -588,7 +578,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         return;
     }
     event->accept();
-    draft_->finish(unansweredDraft_);
+    draft_->finish();
     QCoreApplication::exit(0);
 }
 

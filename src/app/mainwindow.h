@@ -44,7 +44,6 @@
 #include "menus/commandrouter.h"
 
 #include <QMainWindow>
-#include <optional>
 
 class QFrame;
 class QLabel;
@@ -202,8 +201,6 @@ private:
     PlaceholderCommands* placeholders_ = nullptr;
     CommandCompletion* completion_ = nullptr;
     library::DraftKeeper* draft_ = nullptr;
-    // The formula an earlier session left, while its offer is not answered.
-    std::optional<QString> unansweredDraft_;
     library::FormulaLibrary* library_ = nullptr;
     QuitGuard* quitGuard_ = nullptr;
     library::LibraryWindow* libraryWindow_ = nullptr;

@@ -1,5 +1,6 @@
 #include "app/recoveryoffer.h"
 
+#include "editor/excerpt.h"
 #include "editor/slotwidgets.h"
 #include "editor/spoken.h"
 
@@ -17,7 +18,8 @@ RecoveryOffer::RecoveryOffer(QWidget* window, QString formula, Restore restore, 
     box_->setIcon(QMessageBox::Question);
     box_->setWindowTitle(tr("Restore Formula"));
     box_->setText(tr("Restore the formula from your last session?"));
-    box_->setInformativeText(formula);
+    // Laying out or reading a whole long formula would hold the window for seconds.
+    box_->setInformativeText(editor::excerpt(formula));
     box_->setTextFormat(Qt::PlainText);
     box_->setAccessibleDescription(editor::announce::draftOffered(formula));
     if (auto* label = box_->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) {
@@ -44,6 +46,44 @@ RecoveryOffer::RecoveryOffer(QWidget* window, QString formula, Restore restore, 
         box->activateWindow();
         announce(editor::announce::draftOffered(formula));
     });
+}
+
+namespace {
+
+void offerFrom(QWidget* window, library::DraftKeeper& keeper,
+               QList<library::DraftKeeper::LeftOver> leftOvers, qsizetype place,
+               const RecoveryOffer::Restore& restore, const RecoveryOffer::Announce& announce) {
+    if (place >= leftOvers.size())
+        return;
+    const library::DraftKeeper::LeftOver leftOver = leftOvers[place];
+    const auto next = [window, &keeper, leftOvers, place, restore, announce] {
+        offerFrom(window, keeper, leftOvers, place + 1, restore, announce);
+    };
+    auto* offer = new RecoveryOffer(
+        window, leftOver.text,
+        [&keeper, leftOver, restore, next](const QString& formula) {
+            restore(formula);
+            keeper.settle(leftOver);
+            next();
+        },
+        [&keeper, leftOver, next] {
+            keeper.settle(leftOver);
+            next();
+        },
+        announce);
+    if (leftOvers.size() > 1)
+        offer->box()->setText(RecoveryOffer::tr("Restore formula %1 of %2 left by sessions that "
+                                                "did not end normally?")
+                                  .arg(place + 1)
+                                  .arg(leftOvers.size()));
+}
+
+} // namespace
+
+void offerLeftOvers(QWidget* window, library::DraftKeeper& keeper,
+                    const RecoveryOffer::Restore& restore,
+                    const RecoveryOffer::Announce& announce) {
+    offerFrom(window, keeper, keeper.takeLeftOvers(), 0, restore, announce);
 }
 
 } // namespace formulox

@@ -89,6 +89,8 @@ Pasted pastedTextOf(const QMimeData& source, qsizetype room, const PictureReader
     }
     // A picture of a formula gives back the formula's LaTeX.
     const PastedPicture picture = pictures.read ? pictures.read(source) : PastedPicture{};
+    if (!picture.refusal.isEmpty())
+        return {QString(), picture.refusal};
     if (picture.latex)
         return fitting(withUnixLineBreaks(*picture.latex));
     const QString noFormula =

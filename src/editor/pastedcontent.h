@@ -42,10 +42,11 @@ QString characterCount(qsizetype units);
 QString byteCount(qsizetype bytes);
 
 // What a paste or a drop finds in pictures: none offered, a picture without a formula, or the
-// formula's LaTeX.
+// formula's LaTeX; or a picture that was not read, and why, in words.
 struct PastedPicture {
     bool picture = false;
     std::optional<QString> latex;
+    QString refusal;
 };
 
 // How the field reads the pictures pasted or dropped into it, handed in by whoever knows

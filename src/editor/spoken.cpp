@@ -1,7 +1,9 @@
 #include "editor/spoken.h"
 
+#include "editor/excerpt.h"
 #include "editor/expression.h"
 #include "editor/latextokens.h"
+#include "editor/pastedcontent.h"
 
 #include <algorithm>
 #include <iterator>
@@ -261,10 +263,8 @@ QString spokenOrEmpty(QStringView text) {
         const QString words = spokenLatex(text);
         return words.isEmpty() ? QStringLiteral("empty") : words;
     }
-    // The cut never splits a surrogate pair.
-    const qsizetype cut =
-        kMaxAnnouncedLength - (text[kMaxAnnouncedLength].isLowSurrogate() ? 1 : 0);
-    return (spokenLatex(text.first(cut)) + QStringLiteral(" and more")).trimmed();
+    return (spokenLatex(startOf(text, kMaxAnnouncedLength)) + QStringLiteral(" and more"))
+        .trimmed();
 }
 
 } // namespace
@@ -314,8 +314,12 @@ QString formulaCopied(QStringView formula) {
 }
 
 QString draftOffered(QStringView formula) {
-    return QStringLiteral("Formula from your last session: ") + spokenOrEmpty(formula) +
-           QStringLiteral(". Restore or discard?");
+    // A long formula is read from its start, after its length.
+    const QString length = formula.size() > kMaxAnnouncedLength
+                               ? QStringLiteral(", ") + characterCount(formula.size())
+                               : QString();
+    return QStringLiteral("Formula from your last session") + length + QStringLiteral(": ") +
+           spokenOrEmpty(formula) + QStringLiteral(". Restore or discard?");
 }
 
 QString draftRestored(QStringView formula) {

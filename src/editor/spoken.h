@@ -30,7 +30,8 @@ QString undone(QStringView text);
 QString redone(QStringView text);
 // A formula command replaced the expression with `formula` and copied it.
 QString formulaCopied(QStringView formula);
-// A session that did not end normally left `formula`, offered to be restored.
+// A session that did not end normally left `formula`, offered to be restored; a long one is
+// read from its start, after its length.
 QString draftOffered(QStringView formula);
 // The formula left by the last session is back in the field.
 QString draftRestored(QStringView formula);

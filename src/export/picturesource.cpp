@@ -1,10 +1,16 @@
 #include "export/picturesource.h"
 
-#include <QFile>
+#include "platform/userfile.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QLocale>
 #include <QMimeData>
 #include <QUrl>
 #include <QXmlStreamReader>
 #include <array>
+#include <cstring>
+#include <string_view>
 
 namespace formulox::exporting {
 namespace {
@@ -43,32 +49,198 @@ quint32 bigEndianAt(QByteArrayView bytes, qsizetype at) {
     return value;
 }
 
-// Calls `visit(type, data)` for each chunk of `png` in order, while it returns true; false when
-// `png` is no PNG or a chunk runs past its end.
-template <typename Visit> bool forEachChunk(QByteArrayView png, Visit visit) {
-    if (!png.startsWith(kPngSignature))
+// Calls `visit(type, dataAt, length)` for each chunk of a PNG of `size` bytes in order, while
+// it returns true; false when it is no PNG or a chunk runs past its end. `read(at, count)`
+// gives the picture's bytes: only the chunks' heads are read, and the data a visit asks for.
+template <typename Read, typename Visit> bool forEachChunk(Read read, qint64 size, Visit visit) {
+    if (read(0, kPngSignature.size()) != kPngSignature)
         return false;
-    qsizetype at = kPngSignature.size();
-    while (at + 12 <= png.size()) {
-        const quint32 length = bigEndianAt(png, at);
-        if (length > quint32(png.size() - at - 12))
+    qint64 at = kPngSignature.size();
+    while (at + 12 <= size) {
+        const QByteArray head = read(at, 8);
+        if (head.size() < 8)
             return false;
-        const QByteArrayView type = png.sliced(at + 4, 4);
-        const QByteArrayView data = png.sliced(at + 8, qsizetype(length));
-        if (!visit(type, data, at + 12 + qsizetype(length)))
+        const quint32 length = bigEndianAt(head, 0);
+        if (length > quint64(size - at - 12))
+            return false;
+        if (!visit(QByteArrayView(head).sliced(4), at + 8, qint64(length)))
             return true;
-        at += 12 + qsizetype(length);
+        at += 12 + qint64(length);
     }
-    return at == png.size();
+    return at == size;
 }
 
-std::optional<QString> fileSource(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaximumPictureBytes)
-        return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    return path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive) ? sourceInSvg(bytes)
-                                                                      : sourceInPng(bytes);
+// The bytes of `bytes` a chunk walk asks for.
+auto readerOf(QByteArrayView bytes) {
+    return [bytes](qint64 at, qint64 count) {
+        return bytes.sliced(qsizetype(at), qsizetype(std::min(count, bytes.size() - at)))
+            .toByteArray();
+    };
+}
+
+template <typename Read> std::optional<QString> pngSource(Read read, qint64 size) {
+    std::optional<QString> found;
+    forEachChunk(read, size, [&found, &read](QByteArrayView type, qint64 at, qint64 length) {
+        if (type == "IDAT" || type == "IEND")
+            return false;
+        if (type != "iTXt" || length < kKeyword.size() + 3)
+            return true;
+        const QByteArray data = read(at, length);
+        if (data.size() != length || !data.startsWith(kKeyword) || data[kKeyword.size()] != '\0')
+            return true;
+        // Only uncompressed text is written, and read.
+        if (data[kKeyword.size() + 1] != '\0')
+            return true;
+        QByteArrayView rest = QByteArrayView(data).sliced(kKeyword.size() + 3);
+        for (int field = 0; field < 2; ++field) { // language tag, translated keyword
+            const qsizetype end = rest.indexOf('\0');
+            if (end < 0)
+                return true;
+            rest = rest.sliced(end + 1);
+        }
+        found = QString::fromUtf8(rest);
+        return false;
+    });
+    return found;
+}
+
+QString tooComplexSvgMessage() {
+    return QCoreApplication::translate(
+               "formulox", "Nothing was inserted: the picture has elements nested more than %1 "
+                           "deep, or more than %2 elements, the most that is read.")
+        .arg(kMaximumSvgDepth)
+        .arg(QLocale::system().toString(kMaximumSvgElements));
+}
+
+QString tooLargeMessage(qint64 bytes) {
+    return QCoreApplication::translate(
+               "formulox", "Nothing was inserted: the picture is %1, larger than %2 MB, the most "
+                           "that is read.")
+        .arg(editor::byteCount(bytes))
+        .arg(kMaximumPictureBytes >> 20);
+}
+
+// How much of an SVG is read at a time.
+constexpr qint64 kSvgPiece = 1 << 16;
+
+// Whether an SVG of `size` bytes may hold the formula's element. In an encoding that writes ASCII
+// as ASCII (any without NUL bytes in its first characters) the element's name is written out in
+// full, "latex", and its namespace too, unless with character references ("&#"). Only a picture
+// that holds those bytes, as Formulox's do near their start, is parsed: parsing 50 MB of
+// drawing takes a third of a second.
+template <typename Read> bool mayHoldFormula(Read read, qint64 size) {
+    const QByteArray start = read(0, 4);
+    if (start.contains('\0') || start.startsWith("\xfe\xff") || start.startsWith("\xff\xfe"))
+        return true;
+    std::array<std::string_view, 3> wanted{"latex", "x-formulox:source", "&#"};
+    std::array<bool, 3> found{};
+    const qint64 overlap = qint64(wanted[1].size()) - 1;
+    // The pieces overlap, so that bytes across two of them are found.
+    for (qint64 at = 0; at < size; at += kSvgPiece - overlap) {
+        const QByteArray piece = read(at, kSvgPiece);
+        for (std::size_t k = 0; k < wanted.size(); ++k) {
+            found[k] = found[k] || ::memmem(piece.constData(), size_t(piece.size()),
+                                            wanted[k].data(), wanted[k].size()) != nullptr;
+        }
+        if (found[0] && (found[1] || found[2]))
+            return true;
+    }
+    return false;
+}
+
+// The formula an SVG of `size` bytes holds, read in pieces by `read(at, count)`. Reading stops as
+// soon as the formula is found, or the elements nest or number beyond the limits, so a picture of
+// Formulox's is read no further than its metadata.
+template <typename Read> PictureSource svgSource(Read read, qint64 size) {
+    PictureSource found;
+    found.picture = true;
+    if (!mayHoldFormula(read, size))
+        return found;
+    qint64 at = 0;
+    const auto next = [&] {
+        const QByteArray piece = read(at, kSvgPiece);
+        at += piece.size();
+        return piece;
+    };
+    // The stream reader neither loads external entities nor expands entities it is not given.
+    QXmlStreamReader reader;
+    int depth = 0;
+    qint64 elements = 0;
+    std::optional<QString> latex; // the text of the formula's element, while it is read
+    for (;;) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (reader.error() == QXmlStreamReader::PrematureEndOfDocumentError) {
+            const QByteArray piece = next();
+            if (piece.isEmpty())
+                return found;
+            reader.addData(piece);
+            continue;
+        }
+        switch (token) {
+        case QXmlStreamReader::StartElement:
+            if (latex)
+                return found; // the formula's element holds only text
+            if (++depth > kMaximumSvgDepth || ++elements > kMaximumSvgElements) {
+                found.refusal = tooComplexSvgMessage();
+                return found;
+            }
+            if (reader.name() == u"latex" && reader.namespaceUri() == kNamespace)
+                latex.emplace();
+            break;
+        case QXmlStreamReader::Characters:
+            if (latex)
+                latex->append(reader.text());
+            break;
+        case QXmlStreamReader::EndElement:
+            if (latex) {
+                found.latex = std::move(latex);
+                return found;
+            }
+            --depth;
+            break;
+        case QXmlStreamReader::DTD:
+        case QXmlStreamReader::EndDocument:
+        case QXmlStreamReader::Invalid:
+            return found;
+        default:
+            break;
+        }
+    }
+}
+
+PictureSource fileSource(const QString& path) {
+    const platform::UserFile file(path, kMaximumPictureBytes);
+    const QString name = QFileInfo(path).fileName();
+    PictureSource refused;
+    refused.picture = true;
+    switch (file.status()) {
+    case platform::UserFile::Status::Open:
+        break;
+    case platform::UserFile::Status::NotAFile:
+        refused.refusal = QCoreApplication::translate(
+                              "formulox", "Nothing was inserted: \u201c%1\u201d is not a file "
+                                          "that can be read, but a folder, a device or a pipe.")
+                              .arg(name);
+        return refused;
+    case platform::UserFile::Status::TooLarge:
+        refused.refusal = tooLargeMessage(file.size());
+        return refused;
+    case platform::UserFile::Status::Unreadable:
+        refused.refusal =
+            QCoreApplication::translate(
+                "formulox", "Nothing was inserted: \u201c%1\u201d could not be read: %2.")
+                .arg(name, file.problem());
+        return refused;
+    }
+    const auto read = [&file](qint64 at, qint64 count) {
+        return file.read(at, count).value_or(QByteArray());
+    };
+    if (path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive))
+        return svgSource(read, file.size());
+    PictureSource found;
+    found.picture = true;
+    found.latex = pngSource(read, file.size());
+    return found;
 }
 
 } // namespace
@@ -80,9 +252,9 @@ QByteArray pngWithSource(const QByteArray& png, QStringView latex) {
     chunk.append('\0').append('\0').append('\0').append('\0').append('\0');
     chunk.append(latex.toUtf8());
     qsizetype afterHeader = -1;
-    forEachChunk(png, [&](QByteArrayView type, QByteArrayView, qsizetype end) {
+    forEachChunk(readerOf(png), png.size(), [&](QByteArrayView type, qint64 at, qint64 length) {
         if (type == "IHDR")
-            afterHeader = end;
+            afterHeader = qsizetype(at + length + 4);
         return false;
     });
     if (afterHeader < 0)
@@ -112,44 +284,11 @@ QByteArray svgWithSource(const QByteArray& svg, QStringView latex, QStringView w
 }
 
 std::optional<QString> sourceInPng(QByteArrayView png) {
-    std::optional<QString> found;
-    forEachChunk(png, [&found](QByteArrayView type, QByteArrayView data, qsizetype) {
-        if (type == "IDAT" || type == "IEND")
-            return false;
-        if (type != "iTXt" || !data.startsWith(kKeyword) || data.size() < kKeyword.size() + 3 ||
-            data[kKeyword.size()] != '\0')
-            return true;
-        // Only uncompressed text is written, and read.
-        if (data[kKeyword.size() + 1] != '\0')
-            return true;
-        QByteArrayView rest = data.sliced(kKeyword.size() + 3);
-        for (int field = 0; field < 2; ++field) { // language tag, translated keyword
-            const qsizetype end = rest.indexOf('\0');
-            if (end < 0)
-                return true;
-            rest = rest.sliced(end + 1);
-        }
-        found = QString::fromUtf8(rest);
-        return false;
-    });
-    return found;
+    return pngSource(readerOf(png), png.size());
 }
 
-std::optional<QString> sourceInSvg(QByteArrayView svg) {
-    // The stream reader neither loads external entities nor expands entities it is not given.
-    QXmlStreamReader reader(svg.toByteArray());
-    while (!reader.atEnd()) {
-        if (reader.readNext() == QXmlStreamReader::DTD)
-            return std::nullopt;
-        if (reader.isStartElement() && reader.name() == u"latex" &&
-            reader.namespaceUri() == kNamespace) {
-            QString latex = reader.readElementText();
-            if (reader.hasError())
-                return std::nullopt;
-            return latex;
-        }
-    }
-    return std::nullopt;
+PictureSource sourceInSvg(QByteArrayView svg) {
+    return svgSource(readerOf(svg), svg.size());
 }
 
 namespace {
@@ -174,28 +313,36 @@ bool mayHoldPicture(const QMimeData& data) {
 
 PictureSource pictureSource(const QMimeData& data) {
     PictureSource found;
-    const auto read = [&found](std::optional<QString> latex) {
+    // The first formula found wins; without one, the first refusal says why.
+    const auto take = [&found](PictureSource read) {
         found.picture = true;
-        if (!found.latex)
-            found.latex = std::move(latex);
+        if (read.latex) {
+            found.latex = std::move(read.latex);
+            found.refusal.clear();
+        } else if (found.refusal.isEmpty()) {
+            found.refusal = std::move(read.refusal);
+        }
     };
     for (const QStringView type : {kPngType, kSvgType}) {
         const QString format = type.toString();
-        if (!data.hasFormat(format))
+        if (found.latex || !data.hasFormat(format))
             continue;
         const QByteArray bytes = data.data(format);
-        if (bytes.size() > kMaximumPictureBytes) {
-            found.picture = true;
-            continue;
-        }
-        read(type == kPngType ? sourceInPng(bytes) : sourceInSvg(bytes));
+        PictureSource read;
+        if (bytes.size() > kMaximumPictureBytes)
+            read.refusal = tooLargeMessage(bytes.size());
+        else if (type == kPngType)
+            read.latex = sourceInPng(bytes);
+        else
+            read = sourceInSvg(bytes);
+        take(std::move(read));
     }
     // A picture in a format of Qt's own, or one it converts to: a picture all the same.
     if (data.hasImage())
         found.picture = true;
     // A picture file dropped from a file manager.
     if (const QString path = pictureFile(data); !found.picture && !path.isEmpty())
-        read(fileSource(path));
+        take(fileSource(path));
     return found;
 }
 

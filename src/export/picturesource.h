@@ -29,15 +29,20 @@ QByteArray pngWithSource(const QByteArray& png, QStringView latex);
 // `svg` with `latex` in its metadata, and `words` as its title; unchanged without a root tag.
 QByteArray svgWithSource(const QByteArray& svg, QStringView latex, QStringView words);
 
-// The LaTeX a picture carries, or nothing.
-std::optional<QString> sourceInPng(QByteArrayView png);
-std::optional<QString> sourceInSvg(QByteArrayView svg);
-
 // What a paste or a drop of `data` finds in pictures: none offered, a picture without a
-// formula, or the formula's LaTeX. Pictures larger than kMaximumPictureBytes are not read.
+// formula, or the formula's LaTeX; or a picture refused, and why. Pictures larger than
+// kMaximumPictureBytes are not read, nor SVG whose elements nest deeper than kMaximumSvgDepth
+// or number more than kMaximumSvgElements before the formula: reading a deeper one takes
+// memory for every level, gigabytes for a picture within the size allowed.
 using PictureSource = editor::PastedPicture;
 inline constexpr qsizetype kMaximumPictureBytes = 64 << 20;
+inline constexpr int kMaximumSvgDepth = 256;
+inline constexpr qint64 kMaximumSvgElements = 100'000;
 PictureSource pictureSource(const QMimeData& data);
+
+// The LaTeX a picture carries, or nothing; an SVG beyond the limits above is refused.
+std::optional<QString> sourceInPng(QByteArrayView png);
+PictureSource sourceInSvg(QByteArrayView svg);
 // Whether `data` offers a picture pictureSource() reads, judged by its formats and file names
 // alone, without reading it.
 bool mayHoldPicture(const QMimeData& data);
