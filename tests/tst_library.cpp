@@ -736,9 +736,11 @@ void TestLibrary::readOnlyFileIsLeftAlone() {
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), original);
     QCOMPARE(QDir(scratch.dir.path()).entryList(QDir::Files), QStringList{"library.sqlite"});
-    // This session keeps its formulas all the same.
+    // What the file holds is shown, and this session keeps its formulas all the same.
+    QCOMPARE(texts(store.find(u"")), QStringList{"kept"});
     QVERIFY(store.add(QStringLiteral("new"), Departure::LaTeX, 2));
-    QCOMPARE(texts(store.find(u"")), QStringList{"new"});
+    QCOMPARE(texts(store.find(u"kep")), QStringList{"kept"});
+    QCOMPARE(texts(store.find(u"")), (QStringList{"new", "kept"}));
 }
 
 void TestLibrary::toldOnce() {

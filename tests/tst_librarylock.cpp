@@ -238,7 +238,8 @@ void TestLibraryLock::lockedLibraryDoesNotHoldLooks() {
     QVERIFY(library.opened().inMemory);
     library.record(QStringLiteral("while locked"), Departure::LaTeX);
     QVERIFY(library.flush(kPatienceMs));
-    QCOMPARE(texts(library.find(u"")), QStringList{"while locked"});
+    // What the file held is shown beside it.
+    QCOMPARE(texts(library.find(u"")), (QStringList{"old", "while locked"}));
     holder.reset();
     FormulaLibrary next(path);
     QVERIFY(next.open());

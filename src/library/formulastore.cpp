@@ -1,5 +1,7 @@
 #include "library/formulastore.h"
 
+#include "library/sqlitecodes.h"
+
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -8,6 +10,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
+#include <QUrl>
 #include <QVariant>
 #include <algorithm>
 #include <atomic>
@@ -16,31 +19,9 @@
 #include <vector>
 
 namespace formulox::library {
+
+using namespace sqlite;
 namespace {
-
-// SQLite's primary result codes that matter here (an extended code holds one in its low byte).
-constexpr int kBusy = 5;
-constexpr int kLocked = 6;
-constexpr int kNoMemory = 7;
-constexpr int kReadOnly = 8;
-constexpr int kInterrupted = 9;
-constexpr int kIoError = 10;
-constexpr int kCorrupt = 11;
-constexpr int kFull = 13;
-constexpr int kCannotOpen = 14;
-constexpr int kProtocol = 15;
-constexpr int kNotADatabase = 26;
-constexpr int kPrimaryCodeMask = 0xff;
-
-// Failures of the machine, not of the file: the file is left where it is.
-bool leavesTheFileAlone(int code) {
-    for (const int machine :
-         {kBusy, kLocked, kNoMemory, kReadOnly, kInterrupted, kIoError, kProtocol}) {
-        if (code == machine)
-            return true;
-    }
-    return false;
-}
 
 // A busy or locked database is tried again this many times, each waiting the busy time-out.
 constexpr int kAttempts = 5;
@@ -96,34 +77,6 @@ QString ftsString(QStringView piece) {
 
 std::atomic<int> connectionCount{0};
 
-// Why SQLite refused, in the user's words.
-QString failureWords(int code) {
-    switch (code) {
-    case kBusy:
-    case kLocked:
-        return QObject::tr("another program is using the library");
-    case kNoMemory:
-        return QObject::tr("there was not enough memory");
-    case kReadOnly:
-        return QObject::tr("the file is read-only");
-    case kInterrupted:
-        return QObject::tr("it was interrupted");
-    case kIoError:
-        return QObject::tr("the disk could not be read or written");
-    case kCorrupt:
-    case kNotADatabase:
-        return QObject::tr("the file is damaged");
-    case kFull:
-        return QObject::tr("the disk is full");
-    case kCannotOpen:
-        return QObject::tr("the file could not be opened");
-    case kProtocol:
-        return QObject::tr("the file could not be locked");
-    default:
-        return QObject::tr("the database refused it (error %1)").arg(code);
-    }
-}
-
 } // namespace
 
 QStringView departureName(Departure how) {
@@ -176,7 +129,7 @@ bool FormulaStore::connect(const QString& location, bool uri) {
 }
 
 bool FormulaStore::failed(const QSqlError& error) const {
-    lastErrorCode_ = error.nativeErrorCode().toInt() & kPrimaryCodeMask;
+    lastErrorCode_ = primaryCode(error.nativeErrorCode().toInt());
     lastError_ = failureWords(lastErrorCode_);
     return false;
 }
@@ -329,6 +282,9 @@ Opened FormulaStore::open(const QString& path) {
         QStringLiteral("file:%1-memory?mode=memory&cache=shared").arg(connectionName_);
     opened.ok = connect(opened.location, true) &&
                 exec(QStringLiteral("PRAGMA read_uncommitted=1")) && migrate();
+    // A file left where it is shows what can be read of it.
+    if (opened.ok && why->leftAlone && file.isFile())
+        copyReadable(path);
     // Formulas kept meanwhile wait beside the file where its folder takes them.
     const QFileInfo place(folder);
     const QString kept = place.isDir() && place.isWritable()
@@ -342,6 +298,26 @@ Opened FormulaStore::open(const QString& path) {
                           "%3.")
                   .arg(why->words, opened.movedTo, kept);
     return opened;
+}
+
+void FormulaStore::copyReadable(const QString& path) {
+    QSqlQuery attach(QSqlDatabase::database(connectionName_, false));
+    attach.prepare(QStringLiteral("ATTACH DATABASE ? AS kept"));
+    QUrl uri = QUrl::fromLocalFile(path);
+    // Read as it stands, without the files a reader of a live library makes beside it.
+    uri.setQuery(QStringLiteral("mode=ro&immutable=1"));
+    attach.addBindValue(uri.toString(QUrl::FullyEncoded));
+    if (!attach.exec())
+        return;
+    if (exec(QStringLiteral("BEGIN"))) {
+        const bool copied =
+            exec(QStringLiteral("INSERT INTO formulas (id, latex, last_used, uses, how, starred) "
+                                "SELECT id, latex, last_used, uses, how, starred FROM "
+                                "kept.formulas")) &&
+            exec(QStringLiteral("INSERT INTO thumbnails SELECT latex, png FROM kept.thumbnails"));
+        exec(copied ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
+    }
+    exec(QStringLiteral("DETACH DATABASE kept"));
 }
 
 bool FormulaStore::attach(const Opened& opened) {

@@ -124,6 +124,8 @@ private:
     // reads in order first: else that reading found every one there is.
     bool beyondNewest(const QString& condition) const;
     void close();
+    // Copies what can be read of the library file at `path` into this one (in memory).
+    void copyReadable(const QString& path);
 
     QString connectionName_;
     int busyTimeoutMs_;
