@@ -100,6 +100,7 @@ private slots:
     void aStoppedHelperIsNotStartedForEveryRow();
     void quittingWhileTheLibraryIsLocked_data();
     void quittingWhileTheLibraryIsLocked();
+    void quittingWithTheLibraryFree();
 };
 
 void TestLibraryWindow::init() {
@@ -394,9 +395,11 @@ void TestLibraryWindow::quittingWhileTheLibraryIsLocked() {
     // The window stays, and asks.
     QVERIFY(!window->close());
     QVERIFY(window->isVisible());
-    auto* box = window->findChild<QMessageBox*>(QStringLiteral("QuitWhileSaving"));
-    QVERIFY(box);
-    QTRY_VERIFY(box->isVisible());
+    QMessageBox* box = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (box = window->findChild<QMessageBox*>(QStringLiteral("QuitWhileSaving"))) &&
+            box->isVisible(),
+        kPatienceMs);
     if (quitNow) {
         testing::click(box->findChild<QPushButton*>(QStringLiteral("quitNowButton")));
         QTRY_VERIFY(!window->isVisible());
@@ -418,6 +421,21 @@ void TestLibraryWindow::quittingWhileTheLibraryIsLocked() {
     const QList<library::Entry> kept = library.find(u"");
     QCOMPARE(kept.size(), 1);
     QCOMPARE(kept[0].latex, QStringLiteral("F=ma"));
+}
+
+void TestLibraryWindow::quittingWithTheLibraryFree() {
+    const auto window = testing::openWindow();
+    testing::typeText(window->Outputfield(), QStringLiteral("W=Fd"));
+    testing::click(window->Button32());
+    // Closes as soon as the copy is in the library, without asking.
+    window->close();
+    QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), kPatienceMs);
+    QVERIFY(!window->findChild<QMessageBox*>(QStringLiteral("QuitWhileSaving")));
+    QCOMPARE(window->formulaLibrary()->unsaved(), 0);
+    QVERIFY(!QFile::exists(library::pendingPath(FormulaLibrary::defaultPath())));
+    const QList<library::Entry> kept = window->formulaLibrary()->find(u"");
+    QCOMPARE(kept.size(), 1);
+    QCOMPARE(kept[0].latex, QStringLiteral("W=Fd"));
 }
 
 QTEST_MAIN(TestLibraryWindow)

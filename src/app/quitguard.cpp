@@ -9,9 +9,16 @@ namespace formulox {
 
 QuitGuard::QuitGuard(QWidget* window, library::FormulaLibrary* library)
     : QObject(window), window_(window), library_(library) {
+    grace_.setSingleShot(true);
+    grace_.setInterval(kGraceMs);
+    connect(&grace_, &QTimer::timeout, this, [this] {
+        if (library_->unsaved() > 0)
+            ask();
+    });
     connect(library_, &library::FormulaLibrary::saved, this, [this] {
         if (!quitting_)
             return;
+        grace_.stop();
         if (box_)
             box_->close();
         window_->close();
@@ -20,11 +27,12 @@ QuitGuard::QuitGuard(QWidget* window, library::FormulaLibrary* library)
 
 bool QuitGuard::mayClose() {
     // After Quit Now, what the writer still tries goes beside the library within a second.
-    if (stopped_ || library_->unsaved() == 0 || library_->flush(kGraceMs))
+    if (stopped_ || library_->unsaved() == 0)
         return true;
+    // Asked once the library has had a moment, unless it is done by then (saved() closes).
     quitting_ = true;
-    if (!box_)
-        ask();
+    if (!box_ && !grace_.isActive())
+        grace_.start();
     return false;
 }
 

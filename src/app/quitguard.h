@@ -1,6 +1,7 @@
 // Keeps the window from closing while formulas kept this session are neither in the library
 // nor waiting beside it: another program holds the library locked, and the writer is still
-// trying. The window waits a moment; past it, the user is asked, in a message box over the
+// trying. The window gives the library a moment, without holding up the GUI thread; past it,
+// the user is asked, in a message box over the
 // window, whether to wait (the window closes by itself once they are saved) or to quit now
 // (they wait beside the library and join it the next time it can take them). Either way
 // nothing kept is lost, and the window never lingers unseen.
@@ -8,6 +9,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 
 class QMessageBox;
 class QWidget;
@@ -35,6 +37,7 @@ private:
 
     QWidget* window_;
     library::FormulaLibrary* library_;
+    QTimer grace_; // the moment the library has before the user is asked
     QPointer<QMessageBox> box_;
     bool quitting_ = false; // the window closes once the library has taken what it was given
     bool stopped_ = false;  // the user chose to quit now
