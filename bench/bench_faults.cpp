@@ -3,8 +3,8 @@
 // left an event waiting at most (real time, with the helper and the drawing threads sharing the
 // cores) and the most CPU time it used without handling an event (its longest step of work).
 // Then the same for hostile pictures pasted or dropped (huge, deeply nested, files that are no
-// files) and for a start with a huge draft left. Message boxes are closed as soon as they show.
-// Prints one JSON object.
+// files), for a start with a huge draft left, and for a library another program holds locked.
+// Message boxes are closed as soon as they show. Prints one JSON object.
 //
 // Usage: bench_faults [PART]   (only the cases whose name contains PART)
 #include "app/mainwindow.h"
@@ -13,6 +13,9 @@
 #include "export/picturesource.h"
 #include "latenessprobe.h"
 #include "library/draftkeeper.h"
+#include "library/formulalibrary.h"
+#include "library/librarywindow.h"
+#include "libraryholder.h"
 #include "menus/mainmenubar.h"
 #include "preview/previewclient.h"
 #include "preview/previewpanel.h"
@@ -397,6 +400,52 @@ int main(int argc, char** argv) {
                 auto* offer = second->findChild<QDialog*>(QStringLiteral("RecoveryOffer"));
                 return offer && offer->isVisible();
             });
+    }
+    // The library held by another program: its window opened while the file is locked
+    // exclusively; quitting with formulas not yet in it while it is locked for writing (the
+    // question before quitting is answered Wait, and the window closes once they are saved,
+    // beside the library).
+    const char* lockedLook = "Ctrl+Shift+L while another program locks the library exclusively";
+    // A library of their own, which no window has open: made, then locked.
+    QTemporaryDir lockedData;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(lockedData.path()));
+    {
+        library::FormulaStore made;
+        made.open(library::FormulaLibrary::defaultPath());
+    }
+    if (QString::fromUtf8(lockedLook).contains(only)) {
+        const testing::LibraryHolder holder(library::FormulaLibrary::defaultPath(),
+                                            testing::LibraryHolder::Exclusive);
+        if (!holder.held())
+            qFatal("could not lock the library");
+        MainWindow looking(new menus::MainMenuBar);
+        looking.show();
+        bool opened = false;
+        QObject::connect(looking.formulaLibrary(), &library::FormulaLibrary::changed,
+                         [&opened] { opened = true; });
+        measure(
+            lockedLook, [&] { looking.libraryAction()->trigger(); },
+            [&] {
+                return opened && looking.libraryWindow() && looking.libraryWindow()->isVisible();
+            });
+    }
+    const char* lockedQuit = "quit with 3 formulas unsaved while another program locks the library";
+    if (QString::fromUtf8(lockedQuit).contains(only)) {
+        const testing::LibraryHolder holder(library::FormulaLibrary::defaultPath(),
+                                            testing::LibraryHolder::Writing);
+        if (!holder.held())
+            qFatal("could not lock the library");
+        MainWindow quitting(new menus::MainMenuBar);
+        quitting.show();
+        measure(
+            lockedQuit,
+            [&] {
+                for (const char* latex : {"a=b", "c=d", "e=f"})
+                    quitting.formulaLibrary()->record(QString::fromLatin1(latex),
+                                                      library::Departure::LaTeX);
+                quitting.close();
+            },
+            [&] { return !quitting.isVisible(); });
     }
     const QJsonObject result{{"cases", cases},
                              {"longest_gui_step_cpu_ms", worstCpu},

@@ -22,7 +22,7 @@ constexpr int kReaderBusyTimeoutMs = 40;
 constexpr int kWriterBusyTimeoutMs = 200;
 // How long a look at the library waits for it to be opened; the look is answered again when
 // it is.
-constexpr int kOpeningWaitMs = 100;
+constexpr int kOpeningWaitMs = 40;
 
 } // namespace
 
