@@ -2,11 +2,12 @@
 //
 // The library opens when first needed (the first formula kept, or the first look at it), never
 // at start-up, and on a writer thread with a connection of its own, which every write then goes
-// to: keeping a formula, the first one too, only posts it there; the writer waits for a busy
-// database (another Formulox) and tries again. Reads run on the GUI thread's own connection with a
-// short busy time-out: in WAL mode a reader never waits for a writer. Searches as the user types
-// run on a third thread with a connection of its own, so that no keystroke waits for a scan of the
-// library.
+// to: keeping a formula, the first one too, only posts it there; the writer waits a moment for a
+// busy database (another Formulox) and tries again, a few times. Reads run on the GUI thread's
+// own connection with a short busy time-out: in WAL mode a reader never waits for a writer. A
+// look at a library still being opened waits for it only briefly, and is answered again once it
+// is open (changed()). Searches as the user types run on a third thread with a connection of its
+// own, so that no keystroke waits for a scan of the library.
 //
 // A formula the database cannot take (another program holds it locked past the writer's
 // patience, or it could not be used at all) waits beside it (library/pending.h) and joins it
