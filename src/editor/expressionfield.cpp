@@ -119,6 +119,8 @@ ExpressionField::ExpressionField(QWidget* parent)
     setDocument(new InertDocument(this));
     // Made first, so that it has read an edit's brackets when the field reports it.
     highlighter_ = new ExpressionHighlighter(document(), this);
+    QEvent fontChange(QEvent::FontChange);
+    changeEvent(&fontChange);
     marks_ = new SlotLayer(this);
     // Highlighting marks the document dirty (textChanged) without changing any character, and
     // an edit may put back the very characters it took away: only a different text counts.
@@ -126,6 +128,8 @@ ExpressionField::ExpressionField(QWidget* parent)
             [this](int from, int removed, int added) {
                 if ((removed == 0 && added == 0) || !takeChange(from, removed, added))
                     return;
+                // Before Qt lays the edit out.
+                fitWrapToLength();
                 emit expressionChanged();
                 if (keysPressed_ == 0 && !mirroring_)
                     emit editedWithoutKeys();
@@ -133,6 +137,24 @@ ExpressionField::ExpressionField(QWidget* parent)
     // The pair at the caret follows the caret, the text and its colours.
     connect(this, &QTextEdit::cursorPositionChanged, this, &ExpressionField::markCaretPair);
     connect(document(), &QTextDocument::contentsChanged, this, &ExpressionField::markCaretPair);
+}
+
+void ExpressionField::fitWrapToLength() {
+    const bool anywhere = shown_.size() > kBreakAnywhereLength;
+    if (anywhere == std::exchange(breaksAnywhere_, anywhere))
+        return;
+    setWordWrapMode(anywhere ? QTextOption::WrapAnywhere
+                             : QTextOption::WrapAtWordBoundaryOrAnywhere);
+}
+
+void ExpressionField::changeEvent(QEvent* event) {
+    QTextEdit::changeEvent(event);
+    // The field's font becomes the document's: without shaping, for Latin text.
+    if (event->type() == QEvent::FontChange) {
+        QFont unshaped = font();
+        unshaped.setStyleStrategy(QFont::PreferNoShaping);
+        document()->setDefaultFont(unshaped);
+    }
 }
 
 void ExpressionField::markCaretPair() {
