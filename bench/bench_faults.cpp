@@ -435,8 +435,7 @@ int main(int argc, char** argv) {
         const char* name;
         QString text;
     } blankTexts[]{{"F4 among 10,000 blanks on one line", blanks.repeated(1000)},
-                   {"F4 among 10,000 blanks, ten to a line",
-                    (blanks + u'\n').repeated(1000)}};
+                   {"F4 among 10,000 blanks, ten to a line", (blanks + u'\n').repeated(1000)}};
     constexpr int kBlankSteps = 30;
     QJsonArray blankCases;
     for (const auto& blank : blankTexts) {
