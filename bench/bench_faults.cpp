@@ -3,7 +3,8 @@
 // left an event waiting at most (real time, with the helper and the drawing threads sharing the
 // cores) and the most CPU time it used without handling an event (its longest step of work).
 // Then the same for hostile pictures pasted or dropped (huge, deeply nested, files that are no
-// files) and for a start with a huge draft left. Message boxes are closed as soon as they show.
+// files), for long lines pasted and typed into, for Next Blank among 10,000 blanks and for a start
+// with a huge draft left. Message boxes are closed as soon as they show.
 // Prints one JSON object.
 //
 // Usage: bench_faults [PART]   (only the cases whose name contains PART)
