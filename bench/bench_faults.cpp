@@ -3,12 +3,16 @@
 // left an event waiting at most (real time, with the helper and the drawing threads sharing the
 // cores) and the most CPU time it used without handling an event (its longest step of work).
 // Then the same for hostile pictures pasted or dropped (huge, deeply nested, files that are no
-// files), for a start with a huge draft left, and for a library another program holds locked.
-// Message boxes are closed as soon as they show. Prints one JSON object.
+// files), for long lines pasted and typed into, for Next Blank among 10,000 blanks, for a start
+// with a huge draft left, and for a library another program holds locked. Message boxes are
+// closed as soon as they show. Prints one JSON object.
 //
 // Usage: bench_faults [PART]   (only the cases whose name contains PART)
 #include "app/mainwindow.h"
+#include "app/placeholdercommands.h"
+#include "editor/expression.h"
 #include "editor/expressionfield.h"
+#include "editor/pastedcontent.h"
 #include "export/formulaexport.h"
 #include "export/picturesource.h"
 #include "latenessprobe.h"
@@ -366,6 +370,101 @@ int main(int argc, char** argv) {
         measure(input.name, input.bring,
                 [&] { return closedBoxes > before || field->expression() == formula; });
     }
+    // Long texts: each pasted into the empty field, then typed at its end a key at a time,
+    // every key's work (highlighting slices included) done before the next; and a paste of
+    // 999,990 letters, which the field's limit refuses.
+    struct LongText {
+        const char* name;
+        QString text;
+    };
+    QString shortLines;
+    while (shortLines.size() + 80 <= editor::kMaximumLength)
+        shortLines += QString(79, u'a') + u'\n';
+    const QList<LongText> longTexts{
+        {"100,000 letters on one line", QString(100'000, u'a')},
+        {"letters on one line, up to the limit", QString(editor::kMaximumLength - 10, u'a')},
+        {"50,000 backslashes on one line", QString(50'000, u'\\')},
+        {"lines of 80 characters, up to the limit", shortLines},
+        {"999,990 letters on one line", QString(999'990, u'a')},
+    };
+    constexpr int kKeysTyped = 5;
+    QJsonArray longCases;
+    for (const LongText& long_ : longTexts) {
+        if (!QString::fromUtf8(long_.name).contains(only))
+            continue;
+        field->setExpression(QString());
+        waitFor(settled, 60000);
+        const int before = closedBoxes;
+        const auto idleAfter = [&] {
+            const long handled = steps.handled();
+            waitFor([&] { return steps.handled() > handled + 30; }, 60000);
+        };
+        QCoreApplication::processEvents();
+        steps.reset();
+        auto* data = new QMimeData;
+        data->setText(long_.text);
+        QGuiApplication::clipboard()->setMimeData(data);
+        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        const bool pasted = waitFor(
+            [&] { return closedBoxes > before || field->expression().size() == long_.text.size(); },
+            300000);
+        idleAfter();
+        const double pasteCpu = steps.longestCpu();
+        const double pasteReal = steps.longest();
+        double keyCpu = 0;
+        double keyReal = 0;
+        for (int key = 0; key < kKeysTyped; ++key) {
+            steps.reset();
+            QTest::keyClick(field, Qt::Key_Y);
+            idleAfter();
+            keyCpu = std::max(keyCpu, steps.longestCpu());
+            keyReal = std::max(keyReal, steps.longest());
+        }
+        const bool refused = closedBoxes > before;
+        longCases.append(QJsonObject{{"text", QString::fromUtf8(long_.name)},
+                                     {"characters", long_.text.size()},
+                                     {"refused", refused},
+                                     {"finished", pasted},
+                                     {"paste_gui_step_cpu_ms", pasteCpu},
+                                     {"paste_gui_delay_ms", pasteReal},
+                                     {"key_gui_step_cpu_ms", keyCpu},
+                                     {"key_gui_delay_ms", keyReal}});
+        fprintf(stderr, "%s: paste %.1f ms CPU, %.1f ms real%s; a key %.1f ms CPU, %.1f ms real\n",
+                long_.name, pasteCpu, pasteReal, refused ? " (refused)" : "", keyCpu, keyReal);
+    }
+    // Next Blank among 10,000 blanks, on one line and ten to a line: each step from the one
+    // before, starting at the text's start.
+    const QString blanks = (editor::kPlaceholderMark.toString() + u'+').repeated(10);
+    const struct {
+        const char* name;
+        QString text;
+    } blankTexts[]{{"F4 among 10,000 blanks on one line", blanks.repeated(1000)},
+                   {"F4 among 10,000 blanks, ten to a line", (blanks + u'\n').repeated(1000)}};
+    constexpr int kBlankSteps = 30;
+    QJsonArray blankCases;
+    for (const auto& blank : blankTexts) {
+        if (!QString::fromUtf8(blank.name).contains(only))
+            continue;
+        field->setExpression(blank.text);
+        field->setSelection(0, 0);
+        waitFor(settled, 60000);
+        QCoreApplication::processEvents();
+        double stepCpu = 0;
+        double stepReal = 0;
+        for (int step = 0; step < kBlankSteps; ++step) {
+            steps.reset();
+            window.placeholderCommands()->nextAction()->trigger();
+            const long handled = steps.handled();
+            waitFor([&] { return steps.handled() > handled + 10; }, 60000);
+            stepCpu = std::max(stepCpu, steps.longestCpu());
+            stepReal = std::max(stepReal, steps.longest());
+        }
+        blankCases.append(QJsonObject{{"text", QString::fromUtf8(blank.name)},
+                                      {"characters", blank.text.size()},
+                                      {"step_gui_step_cpu_ms", stepCpu},
+                                      {"step_gui_delay_ms", stepReal}});
+        fprintf(stderr, "%s: %.1f ms CPU, %.1f ms real a step\n", blank.name, stepCpu, stepReal);
+    }
     // A start that finds a draft of a million characters left: from the window's making to the
     // offer shown; and, to compare, the making and showing of a window with no draft left.
     const char* start = "start with a draft of 1,000,000 characters left";
@@ -452,7 +551,9 @@ int main(int argc, char** argv) {
                              {"longest_gui_delay_ms", worstReal},
                              {"inputs", inputCases},
                              {"inputs_longest_gui_step_cpu_ms", worstInputCpu},
-                             {"inputs_longest_gui_delay_ms", worstInputReal}};
+                             {"inputs_longest_gui_delay_ms", worstInputReal},
+                             {"long_texts", longCases},
+                             {"blanks", blankCases}};
     printf("%s\n", QJsonDocument(result).toJson(QJsonDocument::Indented).constData());
     return 0;
 }

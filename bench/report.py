@@ -237,6 +237,37 @@ def faults_table(out, path):
                "about a millisecond.")
     if "inputs" in r:
         hostile_inputs_table(out, r)
+    if r.get("long_texts") or r.get("blanks"):
+        long_texts_table(out, r)
+
+
+def long_texts_table(out, r):
+    out.append("\n### Long lines and many blanks\n")
+    out.append("The same window and probe: each text pasted into the empty field, then five "
+               "letters typed at its end, every key's work done before the next (the longest "
+               "key counts); and Next Blank (F4) pressed 30 times from the text's start. Goal: "
+               "a key at 100,000 characters within 16 ms, nothing over 100 ms.\n")
+    out.append("| text | characters | paste: waited, ms | paste: CPU, ms "
+               "| a key: waited, ms | a key: CPU, ms |")
+    out.append("|---|---|---|---|---|---|")
+    for case in r.get("long_texts", []):
+        refused = " (refused)" if case["refused"] else ""
+        out.append(f"| {case['text']}{refused} | {case['characters']:,} "
+                   f"| {case['paste_gui_delay_ms']:.1f} | {case['paste_gui_step_cpu_ms']:.1f} "
+                   f"| {case['key_gui_delay_ms']:.1f} | {case['key_gui_step_cpu_ms']:.1f} |")
+    for case in r.get("blanks", []):
+        out.append(f"| {case['text']}, a step | {case['characters']:,} | | "
+                   f"| {case['step_gui_delay_ms']:.1f} | {case['step_gui_step_cpu_ms']:.1f} |")
+    out.append("\nBefore, Qt broke the field's lines between words: it looks for a line's break "
+               "up to the next break between words, so a line of letters cost the square of its "
+               "length (100,000 letters: 1,140 ms to paste, 397 ms a key; 999,990 letters froze "
+               "the window for minutes). Past 10,000 characters the field now breaks lines "
+               "anywhere, and it lays Latin text out unshaped, which halves what Qt does per key. "
+               "What is left is Qt laying the whole paragraph out again at every key, about "
+               "40 ms a key at 300,000 characters and over 350 ms at a million, so a paste or a "
+               "drop may make the expression at most 300,000 characters long; longer is refused "
+               "with a message. Next Blank takes 10–14 ms on a line of 10,000 blanks (Qt "
+               "placing the caret in the long line), 1 ms with ten blanks a line.")
 
 
 def hostile_inputs_table(out, r):

@@ -64,6 +64,7 @@ private slots:
     void moves_data();
     void moves();
     void fractionFilledFromTheKeyboard();
+    void movesAmongTenThousandBlanks();
     void caretReachingABlankSaysWhich_data();
     void caretReachingABlankSaysWhich();
     void contextMenuOffersTheMoves();
@@ -143,6 +144,33 @@ void TestBlanks::moves() {
     QCOMPARE(field->expression(), text);
     QCOMPARE(window->LastExpression(), history);
     QCOMPARE(field->document()->availableUndoSteps(), undoSteps);
+}
+
+void TestBlanks::movesAmongTenThousandBlanks() {
+    auto window = openWindow();
+    auto* field = window->Outputfield();
+    field->setFocus();
+    // 10,000 blanks on one line, each followed by a plus: blank n (from 1) at 3 (n - 1).
+    window->MainTextProcess(QString::fromUtf16(u" \u20DE+").repeated(10'000));
+    const auto press = [&](Qt::KeyboardModifiers modifiers, int start, const char* announced) {
+        QTest::keyClick(field, Qt::Key_F4, modifiers);
+        QCOMPARE(field->selectionStart(), start);
+        QCOMPARE(field->selectionLength(), 2);
+        QCOMPARE(window->Announcer()->spoken(), QString::fromLatin1(announced));
+    };
+    // From the caret after blank 5,001, onwards in order.
+    field->setSelection(15'002, 0);
+    press(Qt::NoModifier, 15'003, "Blank 5002 of 10000");
+    press(Qt::NoModifier, 15'006, "Blank 5003 of 10000");
+    press(Qt::ShiftModifier, 15'003, "Blank 5002 of 10000");
+    press(Qt::ShiftModifier, 15'000, "Blank 5001 of 10000");
+    // Around the end and back.
+    field->setSelection(29'997, 2);
+    press(Qt::NoModifier, 0, "Blank 1 of 10000");
+    press(Qt::NoModifier, 3, "Blank 2 of 10000");
+    field->setSelection(0, 0);
+    press(Qt::ShiftModifier, 29'997, "Blank 10000 of 10000");
+    QCOMPARE(field->expression().size(), 30'000);
 }
 
 void TestBlanks::fractionFilledFromTheKeyboard() {

@@ -52,7 +52,8 @@ class TestHostile : public QObject {
 private slots:
     void overLimitPasteAndDropRefused();
     void dropThatFitsIsInsertedOnce();
-    void millionCharacterExpression();
+    void longestExpressionEdited();
+    void longLineTypedIntoKeepsEveryCharacter();
     void controlCharacters_data();
     void controlCharacters();
     void clipboardWithNothingToPaste();
@@ -79,13 +80,13 @@ void TestHostile::overLimitPasteAndDropRefused() {
         QString::fromUtf16(u"v\u00A0= \\frac{\U0001F600}{e\u0301} \u05D0\u200B x\r\n");
     pasteText(field, line.repeated(5'000'000 / line.size()));
     QTRY_COMPARE(watchdog.texts.size(), 1);
-    QVERIFY(watchdog.texts.constLast().contains(QLocale::system().toString(1'000'000)));
+    QVERIFY(watchdog.texts.constLast().contains(QLocale::system().toString(300'000)));
     unchanged();
     QCOMPARE(QGuiApplication::clipboard()->text().size(),
              line.repeated(5'000'000 / line.size()).size());
 
     // One unit more than fits in place of the selection: refused after counting.
-    const qsizetype fits = editor::kMaximumLength - 2;
+    const qsizetype fits = 300'000 - 2;
     pasteText(field, QString(fits + 1, u'x'));
     QTRY_COMPARE(watchdog.texts.size(), 2);
     QVERIFY(watchdog.texts.constLast().contains(QLocale::system().toString(fits + 1)));
@@ -106,7 +107,7 @@ void TestHostile::overLimitPasteAndDropRefused() {
 
     // Exactly as much as fits, three bytes of UTF-8 a unit.
     pasteText(field, QString(fits, u'\u20DE'));
-    QCOMPARE(field->expression().size(), editor::kMaximumLength);
+    QCOMPARE(field->expression().size(), 300'000);
     QCOMPARE(window->LastExpression().constLast(), field->expression());
     QCOMPARE(watchdog.texts.size(), 3);
     // The three refusals were checked one by one above.
@@ -130,7 +131,44 @@ void TestHostile::dropThatFitsIsInsertedOnce() {
     QCOMPARE(field->expression(), QStringLiteral("v=at+b"));
 }
 
-void TestHostile::millionCharacterExpression() {
+void TestHostile::longLineTypedIntoKeepsEveryCharacter() {
+    auto window = openWindow();
+    auto* field = window->Outputfield();
+    field->setFocus();
+    // Short: lines break between words, and the text is shaped by its font.
+    typeText(field, QStringLiteral("a b"));
+    QCOMPARE(field->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+    const auto shaped = [field] {
+        return !(field->document()->defaultFont().styleStrategy() & QFont::PreferNoShaping);
+    };
+    QVERIFY(shaped());
+
+    // A line of 50,000 letters, typed into at its middle and its end: lines break anywhere.
+    const QString line(50'000, u'a');
+    field->selectAll();
+    pasteText(field, line);
+    QCOMPARE(field->expression(), line);
+    QCOMPARE(field->wordWrapMode(), QTextOption::WrapAnywhere);
+    QVERIFY(!shaped());
+    field->setSelection(25'000, 0);
+    typeText(field, QString::fromUtf16(u"\\frac{x}{é} \u20DE"));
+    field->setSelection(50'000 + 13, 0);
+    typeText(field, QStringLiteral("yz"));
+    QTest::keyClick(field, Qt::Key_Backspace);
+    const QString expected = QString(25'000, u'a') + QString::fromUtf16(u"\\frac{x}{é} \u20DE") +
+                             QString(25'000, u'a') + QStringLiteral("y");
+    QCOMPARE(field->expression(), expected);
+    QCOMPARE(window->LastExpression().constLast(), expected);
+
+    // Back to a short text: between words again.
+    field->selectAll();
+    typeText(field, QStringLiteral("x + y"));
+    QCOMPARE(field->expression(), QStringLiteral("x + y"));
+    QCOMPARE(field->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+    QVERIFY(shaped());
+}
+
+void TestHostile::longestExpressionEdited() {
     auto window = openWindow();
     auto* field = window->Outputfield();
     field->setFocus();

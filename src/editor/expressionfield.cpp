@@ -119,6 +119,8 @@ ExpressionField::ExpressionField(QWidget* parent)
     setDocument(new InertDocument(this));
     // Made first, so that it has read an edit's brackets when the field reports it.
     highlighter_ = new ExpressionHighlighter(document(), this);
+    QEvent fontChange(QEvent::FontChange);
+    changeEvent(&fontChange);
     marks_ = new SlotLayer(this);
     // Highlighting marks the document dirty (textChanged) without changing any character, and
     // an edit may put back the very characters it took away: only a different text counts.
@@ -126,6 +128,8 @@ ExpressionField::ExpressionField(QWidget* parent)
             [this](int from, int removed, int added) {
                 if ((removed == 0 && added == 0) || !takeChange(from, removed, added))
                     return;
+                // Before Qt lays the edit out.
+                fitWrapToLength();
                 emit expressionChanged();
                 if (keysPressed_ == 0 && !mirroring_)
                     emit editedWithoutKeys();
@@ -133,6 +137,29 @@ ExpressionField::ExpressionField(QWidget* parent)
     // The pair at the caret follows the caret, the text and its colours.
     connect(this, &QTextEdit::cursorPositionChanged, this, &ExpressionField::markCaretPair);
     connect(document(), &QTextDocument::contentsChanged, this, &ExpressionField::markCaretPair);
+}
+
+void ExpressionField::fitWrapToLength() {
+    const bool longText = shown_.size() > kBreakAnywhereLength;
+    if (longText == std::exchange(longText_, longText))
+        return;
+    setWordWrapMode(longText ? QTextOption::WrapAnywhere
+                             : QTextOption::WrapAtWordBoundaryOrAnywhere);
+    fitFontToLength();
+}
+
+void ExpressionField::fitFontToLength() {
+    QFont textFont = font();
+    if (longText_)
+        textFont.setStyleStrategy(QFont::PreferNoShaping);
+    document()->setDefaultFont(textFont);
+}
+
+void ExpressionField::changeEvent(QEvent* event) {
+    QTextEdit::changeEvent(event);
+    // The field's font becomes the document's.
+    if (event->type() == QEvent::FontChange)
+        fitFontToLength();
 }
 
 void ExpressionField::markCaretPair() {

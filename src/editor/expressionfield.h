@@ -17,6 +17,13 @@
 // Every change of the text made otherwise than by a key (a paste or drop with the mouse, an
 // Edit menu command, a spelling replacement) is reported by editedWithoutKeys().
 //
+// Lines break between words, or anywhere once the text is longer than kBreakAnywhereLength
+// units: Qt looks for a line's break from the line's start up to the next break between words,
+// so a long run without one (a pasted line of letters) costs the square of its length each time
+// it is laid out. Such a long text's Latin is also laid out without shaping, a cost Qt pays for
+// the whole paragraph at every key, with the same widths and caret positions; a formula of
+// ordinary length keeps its full shaping (combining accents placed by the font).
+//
 // Commands, comments and prose are shown in quiet colours, brackets without a partner in the
 // error colour, and the bracket at the caret with its partner on a tinted background. With a
 // spell checker, misspelled prose is underlined as the user types and the context menu offers
@@ -48,6 +55,8 @@ class ExpressionHighlighter;
 class ExpressionField : public QTextEdit {
     Q_OBJECT
 public:
+    static constexpr qsizetype kBreakAnywhereLength = 10'000;
+
     explicit ExpressionField(QWidget* parent = nullptr);
     ~ExpressionField() override;
 
@@ -98,6 +107,7 @@ signals:
     void editedWithoutKeys();
 
 protected:
+    void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -123,11 +133,16 @@ private:
     bool selectPlaceholderClicked(const QMouseEvent& event);
     // Marks the bracket at the caret and its partner.
     void markCaretPair();
+    // Breaks lines anywhere when the text is long, between words otherwise.
+    void fitWrapToLength();
+    // The document's font: the field's, without shaping for a long text.
+    void fitFontToLength();
 
     QString shown_; // the text as of the last edit
     bool dictionaryPending_ = false;
     int keysPressed_ = 0;    // inside a key press
     bool mirroring_ = false; // inside setExpression() or mirror()
+    bool longText_ = false;  // longer than kBreakAnywhereLength: laid out for speed
     std::unique_ptr<SpellChecker> checker_;
     ExpressionHighlighter* highlighter_ = nullptr;
     QTextCursor errorMark_; // selects the marked span, or nothing

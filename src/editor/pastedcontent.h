@@ -11,8 +11,10 @@ class QMimeData;
 
 namespace formulox::editor {
 
-// The longest expression a paste or a drop may produce, in UTF-16 units.
-inline constexpr qsizetype kMaximumLength = 1'000'000;
+// The longest expression a paste or a drop may produce, in UTF-16 units: what the field lays out
+// within a few tens of milliseconds a key on a single line (Qt lays a whole paragraph out again
+// at every key, a cost that grows with its length).
+inline constexpr qsizetype kMaximumLength = 300'000;
 // Markup is only read up to this many bytes and this depth of nested elements; parsing beyond
 // either takes seconds to minutes.
 inline constexpr qsizetype kMaximumHtmlBytes = 4'000'000;
