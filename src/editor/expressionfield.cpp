@@ -128,8 +128,7 @@ ExpressionField::ExpressionField(QWidget* parent)
             [this](int from, int removed, int added) {
                 if ((removed == 0 && added == 0) || !takeChange(from, removed, added))
                     return;
-                // Before Qt lays the edit out.
-                fitWrapToLength();
+                fitLayoutToLength(shown_.size());
                 emit expressionChanged();
                 if (keysPressed_ == 0 && !mirroring_)
                     emit editedWithoutKeys();
@@ -139,8 +138,8 @@ ExpressionField::ExpressionField(QWidget* parent)
     connect(document(), &QTextDocument::contentsChanged, this, &ExpressionField::markCaretPair);
 }
 
-void ExpressionField::fitWrapToLength() {
-    const bool longText = shown_.size() > kBreakAnywhereLength;
+void ExpressionField::fitLayoutToLength(qsizetype length) {
+    const bool longText = length > kBreakAnywhereLength;
     if (longText == std::exchange(longText_, longText))
         return;
     setWordWrapMode(longText ? QTextOption::WrapAnywhere
@@ -320,6 +319,7 @@ void ExpressionField::replaceSpan(const TextChange& change, QStringView text) {
     // stack, the layout and the spell check see only what changed. The same text is no edit.
     if (change.removed == 0 && change.inserted == 0)
         return;
+    fitLayoutToLength(text.size());
     const QScopedValueRollback mirroring(mirroring_, true);
     QTextCursor cursor(document());
     cursor.setPosition(int(change.start));
@@ -426,6 +426,8 @@ void ExpressionField::insertPasted(const QMimeData& source) {
     // Pasting nothing leaves the selection alone rather than deleting it.
     if (pasted.text.isEmpty())
         return;
+    // Laid out for the text's new length from the start: a long paste is laid out once.
+    fitLayoutToLength(length - selectionLength() + pasted.text.size());
     QTextCursor cursor = textCursor();
     cursor.insertText(pasted.text);
     setTextCursor(cursor);

@@ -133,8 +133,9 @@ private:
     bool selectPlaceholderClicked(const QMouseEvent& event);
     // Marks the bracket at the caret and its partner.
     void markCaretPair();
-    // Breaks lines anywhere when the text is long, between words otherwise.
-    void fitWrapToLength();
+    // Breaks lines anywhere, unshaped, when a text of `length` is long; between words, shaped,
+    // otherwise.
+    void fitLayoutToLength(qsizetype length);
     // The document's font: the field's, without shaping for a long text.
     void fitFontToLength();
 
