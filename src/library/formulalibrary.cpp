@@ -62,23 +62,19 @@ QString FormulaLibrary::defaultPath() {
 }
 
 bool FormulaLibrary::keeping() {
-    const auto settings = platform::userSettings();
-    return !settings || settings->value(kKeepKey, true).toBool();
+    return platform::userSettings().value(kKeepKey, true).toBool();
 }
 
 void FormulaLibrary::setKeeping(bool keep) {
-    if (const auto settings = platform::userSettings())
-        settings->setValue(kKeepKey, keep);
+    platform::userSettings().setValue(kKeepKey, keep);
 }
 
 bool FormulaLibrary::starredFirst() {
-    const auto settings = platform::userSettings();
-    return settings && settings->value(kStarredFirstKey, false).toBool();
+    return platform::userSettings().value(kStarredFirstKey, false).toBool();
 }
 
 void FormulaLibrary::setStarredFirst(bool first) {
-    if (const auto settings = platform::userSettings())
-        settings->setValue(kStarredFirstKey, first);
+    platform::userSettings().setValue(kStarredFirstKey, first);
 }
 
 FormulaLibrary::FormulaLibrary(QString path, QObject* parent)
