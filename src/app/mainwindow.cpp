@@ -290,7 +290,8 @@ void MainWindow::ShowLibrary_Action() {
                     PutFormula(formula);
                     activateWindow();
                     outputfield_->setFocus();
-                    announcer_->announce(editor::announce::inserted(editor::spokenLatex(formula)));
+                    announcer_->announce(
+                        editor::announce::inserted(editor::spokenExcerpt(formula, formula.size())));
                 });
     }
     libraryWindow_->show();

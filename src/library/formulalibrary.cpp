@@ -310,6 +310,10 @@ void FormulaLibrary::storeThumbnail(const QString& latex, const QByteArray& png)
          Listing::Unchanged);
 }
 
+std::optional<Entry> FormulaLibrary::entry(qint64 id) {
+    return openWithin(kOpeningWaitMs) ? reader_->entry(id) : std::nullopt;
+}
+
 QList<Entry> FormulaLibrary::find(QStringView query, Filter filter, int limit, Order order) {
     return openWithin(kOpeningWaitMs) ? reader_->find(query, filter, limit, order) : QList<Entry>();
 }
