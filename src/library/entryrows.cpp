@@ -10,9 +10,9 @@ QString wholeColumns() {
 }
 
 QString listedColumns() {
-    // SQLite counts characters, not UTF-16 units: a start never ends in half a pair.
-    return QStringLiteral("id, substr(latex, 1, %1), last_used, uses, how, starred, "
-                          "CASE WHEN length(latex) > %1 THEN length(latex) ELSE -1 END")
+    // SQLite counts characters, not UTF-16 units: a start never ends in half a pair. Each
+    // function reads the whole text again: length() is asked once.
+    return QStringLiteral("id, substr(latex, 1, %1), last_used, uses, how, starred, length(latex)")
         .arg(kListedLength);
 }
 
@@ -24,7 +24,8 @@ Entry entryOf(const QSqlQuery& row) {
     entry.uses = row.value(3).toInt();
     entry.how = departureNamed(row.value(4).toString()).value_or(Departure::LaTeX);
     entry.starred = row.value(5).toBool();
-    entry.length = row.value(6).toLongLong();
+    const qint64 length = row.value(6).toLongLong();
+    entry.length = length > kListedLength ? length : -1;
     return entry;
 }
 

@@ -11,7 +11,8 @@ namespace formulox::library {
 // The columns entryOf() reads, to select from the formulas table or from a query of its
 // columns: the whole LaTeX ...
 QString wholeColumns();
-// ... or, for a formula of more than kListedLength characters, its start and its length.
+// ... or, for a formula of more than kListedLength characters, its start and its length (the
+// whole one's is read, and kept for a longer one only).
 QString listedColumns();
 
 Entry entryOf(const QSqlQuery& row);
