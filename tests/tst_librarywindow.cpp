@@ -53,6 +53,18 @@ QStringList shownRows(const LibraryWindow& window) {
     return rows;
 }
 
+// What the list's rows are named for screen readers.
+QStringList rowNames(const LibraryWindow& window) {
+    QStringList names;
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(window.list());
+    QVERIFY_RETURN(list, names);
+    for (int i = 0; i < list->childCount(); ++i) {
+        if (list->child(i)->role() == QAccessible::ListItem)
+            names << list->child(i)->text(QAccessible::Name);
+    }
+    return names;
+}
+
 // Keeps `formulas`, the last the newest, and opens the library window with Ctrl+Shift+L, the
 // newest shown first.
 LibraryWindow* openLibrary(MainWindow& window, const QStringList& formulas) {
@@ -298,13 +310,7 @@ void TestLibraryWindow::rowsAreNamedInWords() {
     QTest::keyClick(libraryWindow->list(), Qt::Key_Down);
     QTest::keyClick(libraryWindow->list(), Qt::Key_D, Qt::ControlModifier);
     QTRY_VERIFY(libraryWindow->model()->entries().value(1).starred);
-    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(libraryWindow->list());
-    QVERIFY(list);
-    QStringList names;
-    for (int i = 0; i < list->childCount(); ++i) {
-        if (list->child(i)->role() == QAccessible::ListItem)
-            names << list->child(i)->text(QAccessible::Name);
-    }
+    const QStringList names = rowNames(*libraryWindow);
     QCOMPARE(names, (QStringList{"a over b, used 2 times", "x squared, starred"}));
 }
 
@@ -357,13 +363,7 @@ void TestLibraryWindow::longFormulaIsListedByItsStartAndHandedOverWhole() {
     QCOMPARE(libraryWindow->model()->index(1).data(Qt::ToolTipRole).toString(),
              shownRows(*libraryWindow).value(1));
     // Its name in words reads its start, then its length.
-    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(libraryWindow->list());
-    QVERIFY(list);
-    QStringList names;
-    for (int i = 0; i < list->childCount(); ++i) {
-        if (list->child(i)->role() == QAccessible::ListItem)
-            names << list->child(i)->text(QAccessible::Name);
-    }
+    const QStringList names = rowNames(*libraryWindow);
     QCOMPARE(names.size(), 2);
     QCOMPARE(names[0], QStringLiteral("square root of 2"));
     QVERIFY2(names[1].startsWith(QStringLiteral("x sub 0")) &&
