@@ -3,9 +3,11 @@
 // left an event waiting at most (real time, with the helper and the drawing threads sharing the
 // cores) and the most CPU time it used without handling an event (its longest step of work).
 // Then the same for hostile pictures pasted or dropped (huge, deeply nested, files that are no
-// files), for long lines pasted and typed into, for Next Blank among 10,000 blanks, for a start
-// with a huge draft left, and for a library another program holds locked. Message boxes are
-// closed as soon as they show. Prints one JSON object.
+// files), for long lines pasted and typed into, for Next Blank among 10,000 blanks, for the
+// preview shown and hidden (F5) with a huge settings file, for the library window opened on
+// formulas of a million characters each (with the process's resident memory), for a start with
+// a huge draft left, and for a library another program holds locked. Message boxes are closed as
+// soon as they show. Prints one JSON object.
 //
 // Usage: bench_faults [PART]   (only the cases whose name contains PART)
 #include "app/mainwindow.h"
@@ -18,9 +20,11 @@
 #include "latenessprobe.h"
 #include "library/draftkeeper.h"
 #include "library/formulalibrary.h"
+#include "library/librarymodel.h"
 #include "library/librarywindow.h"
 #include "libraryholder.h"
 #include "menus/mainmenubar.h"
+#include "platform/usersettings.h"
 #include "preview/previewclient.h"
 #include "preview/previewpanel.h"
 #include "preview/previewprotocol.h"
@@ -162,6 +166,24 @@ template <typename Condition> bool waitFor(Condition done, int ms) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
+}
+
+// The process's resident memory now, and at most since the last resetPeakMemory(), in MB.
+double memoryMb(const char* field) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(qstrlen(field)).trimmed().split(' ').value(0).toDouble() / 1024;
+    }
+    return -1;
+}
+
+void resetPeakMemory() {
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
 }
 
 } // namespace
@@ -464,6 +486,65 @@ int main(int argc, char** argv) {
                                       {"step_gui_step_cpu_ms", stepCpu},
                                       {"step_gui_delay_ms", stepReal}});
         fprintf(stderr, "%s: %.1f ms CPU, %.1f ms real a step\n", blank.name, stepCpu, stepReal);
+    }
+    // F5 twice (the preview hidden, then shown again: each keeps the choice in the settings)
+    // with a settings file of 50 MB, far past any Formulox writes, and of just under 1 MB, the
+    // largest that is read.
+    for (const auto& [name, megabytes] : {std::pair{"F5 twice with a settings file of 50 MB", 50},
+                                          std::pair{"F5 twice with a settings file of 1 MB", 1}}) {
+        if (!QString::fromUtf8(name).contains(only))
+            continue;
+        QTemporaryDir config;
+        QDir(config.path()).mkpath(QStringLiteral("Formulox"));
+        QByteArray bytes = "[preview]\nshown=true\n[filler]\n";
+        for (int line = 0; bytes.size() < megabytes * 1'000'000 - 100; ++line)
+            bytes += "key" + QByteArray::number(line) + '=' + QByteArray(60, 'x') + '\n';
+        writeTo(config.filePath(QStringLiteral("Formulox/Formulox.conf")), bytes);
+        const QByteArray kept = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+        measure(
+            name,
+            [&] {
+                // As F5 does, whichever window is active.
+                window.preview()->toggleAction()->trigger();
+                window.preview()->toggleAction()->trigger();
+            },
+            [] { return true; });
+        // The writes go on in the background; the folder goes once they are done.
+        platform::userSettings().finishWrites();
+        qputenv("XDG_CONFIG_HOME", kept);
+    }
+    // The library window opened (Ctrl+Shift+L) on 50 formulas of 1,000,000 characters each,
+    // until its rows show; with the resident memory before and after, and its peak meanwhile.
+    const char* library = "library window on 50 formulas of 1,000,000 characters";
+    if (QString::fromUtf8(library).contains(only)) {
+        QString formula;
+        for (int i = 0; formula.size() < 1'000'000; ++i)
+            formula += QStringLiteral("x_{%1}+").arg(i);
+        formula.truncate(1'000'000);
+        for (int i = 0; i < 50; ++i)
+            window.formulaLibrary()->record(QString::number(i) + formula.mid(10),
+                                            library::Departure::LaTeX);
+        formula.clear();
+        if (!window.formulaLibrary()->flush(600000))
+            qFatal("the library did not take the formulas");
+        const double before = memoryMb("VmRSS:");
+        resetPeakMemory();
+        measure(
+            library, [&] { window.libraryAction()->trigger(); },
+            [&] {
+                library::LibraryWindow* shown = window.libraryWindow();
+                return shown && shown->isVisible() && !shown->searching() &&
+                       shown->model()->rowCount() >= 50;
+            });
+        QJsonObject last = inputCases.last().toObject();
+        last[QStringLiteral("rss_mb_before")] = before;
+        last[QStringLiteral("rss_mb_after")] = memoryMb("VmRSS:");
+        last[QStringLiteral("rss_mb_peak")] = memoryMb("VmHWM:");
+        inputCases.replace(inputCases.size() - 1, last);
+        fprintf(stderr, "  memory: %.0f MB before, %.0f MB after, %.0f MB at most\n", before,
+                memoryMb("VmRSS:"), memoryMb("VmHWM:"));
+        window.libraryWindow()->close();
     }
     // A start that finds a draft of a million characters left: from the window's making to the
     // offer shown; and, to compare, the making and showing of a window with no draft left.

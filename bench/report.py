@@ -274,9 +274,11 @@ def hostile_inputs_table(out, r):
     out.append("\n### Hostile pictures and drafts\n")
     out.append("The same window and probe: each picture pasted (on the clipboard as `image/svg+xml` "
                "or `image/png`) or dropped as a file link, once, until its refusal shows or its "
-               "formula is in the field; and a second window made and shown while a draft of "
-               "1,000,000 characters is left, until its recovery offer shows. Goal: no GUI-thread "
-               "step over 100 ms.\n")
+               "formula is in the field; the preview hidden and shown again (F5 twice) with a "
+               "settings file of 50 MB, and of 1 MB; the library window opened (Ctrl+Shift+L) on "
+               "50 formulas of 1,000,000 characters each, until its rows show; and a second "
+               "window made and shown while a draft of 1,000,000 characters is left, until its "
+               "recovery offer shows. Goal: no GUI-thread step over 100 ms.\n")
     out.append("| input | waited, ms | CPU, ms | goal, ms |")
     out.append("|---|---|---|---|")
     for case in r["inputs"]:
@@ -286,6 +288,12 @@ def hostile_inputs_table(out, r):
                    f"| {case['longest_gui_step_cpu_ms']:.1f} | 100 |")
     out.append(f"| **all** | **{r['inputs_longest_gui_delay_ms']:.1f}** "
                f"| **{r['inputs_longest_gui_step_cpu_ms']:.1f}** | **100** |")
+    for case in r["inputs"]:
+        if "rss_mb_before" in case:
+            out.append(f"\nResident memory of the process (all the cases before included) for "
+                       f"the {case['input']}: {case['rss_mb_before']:.0f} MB before, "
+                       f"{case['rss_mb_after']:.0f} MB after, at most "
+                       f"{case['rss_mb_peak']:.0f} MB meanwhile.")
     out.append("\nWhere the time went before, and what is left. An SVG was parsed whole, by a "
                "stream reader that keeps every open element: 21 million `<g>` never closed took "
                "more than 3 GB and ended in `std::bad_alloc`, 5 million froze the window 3.7 s. "
@@ -298,9 +306,21 @@ def hostile_inputs_table(out, r):
                "read only when it is a regular file within 64 MB, judged on the open file, so a "
                "FIFO, a device or a file too large is refused at once. The recovery offer shows "
                "and reads the first 300 characters of a draft and its length, not a million "
-               "characters laid out in a label (30 s before). What stays over the goal: an SVG "
-               "of 50 MB that names the formula's element and namespace without holding the "
-               "formula is parsed whole, at about 300 MB/s.")
+               "characters laid out in a label (30 s before). F5 kept the preview's choice by "
+               "reading and writing the whole settings file on the GUI thread, 3.2 s a press "
+               "with a file of 50 MB; the settings are now read once a session and kept in "
+               "memory, a change is written on a thread of its own (nothing when the value is "
+               "kept already), and a file over 1 MB, far past the few kB Formulox writes, is "
+               "neither read nor written, the user told once. The library window held and laid "
+               "out every formula whole, 920 ms and 140 MB more for 50 formulas of 1,000,000 "
+               "characters (run alone: 517 MB before, 657 MB after, 720 MB at most; now 516, "
+               "525 and 525 MB); a row now holds a long formula's first 20,000 characters (SQL "
+               "`substr`) and its length, shows and names its first 300, and the formula is read "
+               "whole only to be inserted or copied. SQLite still reads each formula listed "
+               "whole to count its characters, about 45 ms for 50 MB, most of what that case "
+               "costs now. A settings file of 1 MB, the largest read, is read in about 18 ms. What stays over the goal: "
+               "an SVG of 50 MB that names the formula's element and namespace without holding "
+               "the formula is parsed whole, at about 300 MB/s.")
 
 
 def keystrokes_table(out, path):

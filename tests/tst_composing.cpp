@@ -3,6 +3,7 @@
 // setting that turns the two kinds of press over, remembered.
 #include "layout/statuslabel.h"
 #include "library/formulalibrary.h"
+#include "preferences/editingpreferences.h"
 #include "preferences/preferenceswindow.h"
 #include "preview/previewpanel.h"
 #include "preview/previewwidget.h"
@@ -51,17 +52,12 @@ QString selected(const editor::ExpressionField& field) {
     return field.expression().mid(field.selectionStart(), field.selectionLength());
 }
 
-void setCaretInPiece(bool inPiece) {
-    QSettings(testing::settingsFile(), QSettings::IniFormat)
-        .setValue(QStringLiteral("editing/caretInPiece"), inPiece);
-}
-
 } // namespace
 
 class TestComposing : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup() { setCaretInPiece(false); }
+    void cleanup() { preferences::setCaretInPiece(false); }
     void shiftClickLeavesTheCaretInThePiece_data();
     void shiftClickLeavesTheCaretInThePiece();
     void shiftSpaceOnAFocusedButton();
@@ -233,9 +229,10 @@ void TestComposing::preferenceTurnsPressesOverAndIsRemembered() {
         QCOMPARE(field->expression(), kRoot + kFraction);
         QCOMPARE(field->selectionStart(), kRoot.size() + kFraction.size());
     }
-    QCOMPARE(QSettings(testing::settingsFile(), QSettings::IniFormat)
-                 .value(QStringLiteral("editing/caretInPiece")),
-             QVariant(true));
+    // Written to the file in the background.
+    QTRY_COMPARE(QSettings(testing::settingsFile(), QSettings::IniFormat)
+                     .value(QStringLiteral("editing/caretInPiece")),
+                 QVariant(true));
     auto window = openWindow();
     press(*window, "Button14");
     QCOMPARE(window->Outputfield()->selectionStart(), 6);

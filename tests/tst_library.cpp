@@ -118,6 +118,7 @@ private slots:
     void undoMergesWithTheTextKeptMeanwhile_data();
     void undoMergesWithTheTextKeptMeanwhile();
     void emptyLibrary();
+    void longFormulaIsListedByItsStart();
     void thumbnails();
     void migratesFromVersion1();
     void commitsSurviveAPowerCutSound();
@@ -425,6 +426,35 @@ void TestLibrary::emptyLibrary() {
     QCOMPARE(store.thumbnail(kCorpus[0]), QByteArray());
     QVERIFY(store.add(QStringLiteral("a"), Departure::LaTeX, 5));
     QCOMPARE(texts(store.find(u"")), QStringList{"a"});
+}
+
+void TestLibrary::longFormulaIsListedByItsStart() {
+    Scratch scratch;
+    FormulaStore store;
+    QVERIFY(store.open(scratch.path()).ok);
+    // 30,000 characters, each a pair of UTF-16 units: the 20,000 listed end on a whole pair.
+    const QString doubleStruck = QString::fromUtf16(u"\U0001D538");
+    const QString formula = doubleStruck.repeated(29999) + u'x';
+    QVERIFY(store.add(formula, Departure::LaTeX, 10));
+    QVERIFY(store.add(QStringLiteral("y"), Departure::LaTeX, 5));
+    // Found by a piece past its start; held by its first 20,000 characters and its length.
+    const QList<Entry> found = store.find(doubleStruck + u'x');
+    QCOMPARE(found.size(), 1);
+    QCOMPARE(found[0].latex, doubleStruck.repeated(20000));
+    QCOMPARE(found[0].length, 30000);
+    QVERIFY(!found[0].isWhole());
+    const QList<Entry> all = store.find(u"");
+    QCOMPARE(all.size(), 2);
+    QCOMPARE(all[0].latex.size(), 40000);
+    QVERIFY(all[1].isWhole());
+    QCOMPARE(all[1].latex, QStringLiteral("y"));
+    // Read whole by its id, and deleted and put back whole.
+    QCOMPARE(store.entry(found[0].id)->latex, formula);
+    const std::optional<Entry> removed = store.remove(found[0].id);
+    QVERIFY(removed && removed->isWhole());
+    QCOMPARE(removed->latex, formula);
+    QVERIFY(store.restore(*removed));
+    QCOMPARE(store.entry(found[0].id)->latex, formula);
 }
 
 void TestLibrary::thumbnails() {

@@ -1,6 +1,7 @@
 // The library window in the real main window: a copy is kept and found again, search as the
 // user types, the star filter, Enter putting a formula back as one history entry, star, delete
-// and undo, copy again, the keep setting, and rows named in words for screen readers.
+// and undo, copy again, the keep setting, rows named in words for screen readers, and a long
+// formula listed by its start and length yet handed over whole.
 #include "layout/statuslabel.h"
 #include "library/formulalibrary.h"
 #include "library/librarymodel.h"
@@ -23,7 +24,9 @@
 #include <QJsonDocument>
 #include <QLineEdit>
 #include <QListView>
+#include <QLocale>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -48,6 +51,18 @@ QStringList shownRows(const LibraryWindow& window) {
     for (int row = 0; row < model->rowCount(); ++row)
         rows << model->index(row, 0).data().toString();
     return rows;
+}
+
+// What the list's rows are named for screen readers.
+QStringList rowNames(const LibraryWindow& window) {
+    QStringList names;
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(window.list());
+    QVERIFY_RETURN(list, names);
+    for (int i = 0; i < list->childCount(); ++i) {
+        if (list->child(i)->role() == QAccessible::ListItem)
+            names << list->child(i)->text(QAccessible::Name);
+    }
+    return names;
 }
 
 // Keeps `formulas`, the last the newest, and opens the library window with Ctrl+Shift+L, the
@@ -96,6 +111,7 @@ private slots:
     void keepSettingOff();
     void rowsAreNamedInWords();
     void rowsShowPictures();
+    void longFormulaIsListedByItsStartAndHandedOverWhole();
     void withoutTheHelperRowsShowTheirLatex();
     void aStoppedHelperIsNotStartedForEveryRow();
     void quittingWhileTheLibraryIsLocked_data();
@@ -295,13 +311,7 @@ void TestLibraryWindow::rowsAreNamedInWords() {
     QTest::keyClick(libraryWindow->list(), Qt::Key_Down);
     QTest::keyClick(libraryWindow->list(), Qt::Key_D, Qt::ControlModifier);
     QTRY_VERIFY(libraryWindow->model()->entries().value(1).starred);
-    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(libraryWindow->list());
-    QVERIFY(list);
-    QStringList names;
-    for (int i = 0; i < list->childCount(); ++i) {
-        if (list->child(i)->role() == QAccessible::ListItem)
-            names << list->child(i)->text(QAccessible::Name);
-    }
+    const QStringList names = rowNames(*libraryWindow);
     QCOMPARE(names, (QStringList{"a over b, used 2 times", "x squared, starred"}));
 }
 
@@ -331,6 +341,72 @@ void TestLibraryWindow::rowsShowPictures() {
     library::Thumbnails again(library, &noHelper);
     QVERIFY(!again.picture(good).isNull());
     QCOMPARE(again.waiting(), 0);
+}
+
+void TestLibraryWindow::longFormulaIsListedByItsStartAndHandedOverWhole() {
+    const auto window = testing::openWindow();
+    QString formula;
+    for (int i = 0; formula.size() < 60000; ++i)
+        formula += QStringLiteral("x_{%1}+").arg(i);
+    formula.truncate(60000);
+    const QString small = QStringLiteral("\\sqrt{2}");
+    QSignalSpy typeset(window->preview()->client(), &preview::PreviewClient::exported);
+    QSignalSpy untypeset(window->preview()->client(), &preview::PreviewClient::exportFailed);
+    LibraryWindow* libraryWindow = openLibrary(*window, {formula, small});
+    // The row holds the first 20,000 characters and the length, and shows the first 300.
+    const library::Entry listed = libraryWindow->model()->entries().value(1);
+    QCOMPARE(listed.latex, formula.left(20000));
+    QCOMPARE(listed.length, 60000);
+    QCOMPARE(shownRows(*libraryWindow),
+             (QStringList{small, formula.left(300) + QStringLiteral("\u2026 (") +
+                                     QLocale::system().toString(60000) +
+                                     QStringLiteral(" characters)")}));
+    QCOMPARE(libraryWindow->model()->index(1).data(Qt::ToolTipRole).toString(),
+             shownRows(*libraryWindow).value(1));
+    // Its name in words reads its start, then its length.
+    const QStringList names = rowNames(*libraryWindow);
+    QCOMPARE(names.size(), 2);
+    QCOMPARE(names[0], QStringLiteral("square root of 2"));
+    QVERIFY2(names[1].startsWith(QStringLiteral("x sub 0")) &&
+                 names[1].endsWith(QStringLiteral(" and more, ") +
+                                   QLocale::system().toString(60000) +
+                                   QStringLiteral(" characters")) &&
+                 names[1].size() < 1000,
+             qPrintable(names[1].left(1000)));
+    // The small formula's picture is drawn; the long one is not sent to be typeset, whole or
+    // in part.
+    QTRY_VERIFY_WITH_TIMEOUT(!window->formulaLibrary()->thumbnail(small).isEmpty(), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(libraryWindow->thumbnails()->waiting(), 0, 30000);
+    QStringList sent;
+    for (const QSignalSpy* answers : {&typeset, &untypeset}) {
+        for (const QList<QVariant>& answer : *answers)
+            sent << answer.value(0).toString();
+    }
+    QVERIFY(sent.contains(small));
+    QVERIFY(std::none_of(sent.cbegin(), sent.cend(),
+                         [&](const QString& text) { return text.startsWith(u"x_{0}+"); }));
+    // Enter, Ctrl+C, Delete and Ctrl+Z hand over the whole formula, exactly.
+    focusList(*libraryWindow);
+    QTest::keyClick(libraryWindow->list(), Qt::Key_Down);
+    QCOMPARE(libraryWindow->list()->currentIndex().row(), 1);
+    QTest::keyClick(libraryWindow->list(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), formula);
+    // Copied again, it is the newest.
+    QTRY_COMPARE(libraryWindow->model()->entries().value(0).uses, 2);
+    QCOMPARE(libraryWindow->list()->currentIndex().row(), 0);
+    QTest::keyClick(libraryWindow->list(), Qt::Key_Delete);
+    QTRY_COMPARE(libraryWindow->model()->rowCount(), 1);
+    QTest::keyClick(libraryWindow->list(), Qt::Key_Z, Qt::ControlModifier);
+    QTRY_COMPARE(libraryWindow->model()->rowCount(), 2);
+    QVERIFY(window->formulaLibrary()->flush(kPatienceMs));
+    const QList<library::Entry> kept = window->formulaLibrary()->find(u"x_{5000}+");
+    QCOMPARE(kept.size(), 1);
+    QCOMPARE(window->formulaLibrary()->entry(kept[0].id)->latex, formula);
+    libraryWindow->refresh();
+    QCOMPARE(libraryWindow->model()->entries().value(0).length, 60000);
+    libraryWindow->list()->setCurrentIndex(libraryWindow->model()->index(0));
+    QTest::keyClick(libraryWindow->list(), Qt::Key_Return);
+    QCOMPARE(window->Outputfield()->expression(), formula);
 }
 
 void TestLibraryWindow::withoutTheHelperRowsShowTheirLatex() {

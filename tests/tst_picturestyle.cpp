@@ -2,6 +2,7 @@
 // the SVG, and as the dialog edits it.
 #include "export/imageexport.h"
 #include "export/picturesettingsdialog.h"
+#include "platform/usersettings.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -11,6 +12,7 @@
 #include <QTest>
 
 using namespace formulox::exporting;
+namespace platform = formulox::platform;
 
 Q_DECLARE_METATYPE(PictureStyle)
 
@@ -57,15 +59,21 @@ void TestPictureStyle::keptInTheSettings() {
     QFETCH(QStringList, stored);
     QFETCH(PictureStyle, read);
     QTemporaryDir dir;
-    QSettings settings(dir.filePath(QStringLiteral("s.conf")), QSettings::IniFormat);
-    for (const QString& pair : stored)
-        settings.setValue(QStringLiteral("pictures/") + pair.section(u'=', 0, 0),
-                          pair.section(u'=', 1));
-    QCOMPARE(pictureStyleFrom(settings), read);
-    // What is kept is read back as it was.
-    QSettings other(dir.filePath(QStringLiteral("t.conf")), QSettings::IniFormat);
-    storePictureStyle(other, read);
-    QCOMPARE(pictureStyleFrom(other), read);
+    {
+        QSettings settings(dir.filePath(QStringLiteral("s.conf")), QSettings::IniFormat);
+        for (const QString& pair : stored)
+            settings.setValue(QStringLiteral("pictures/") + pair.section(u'=', 0, 0),
+                              pair.section(u'=', 1));
+    }
+    QCOMPARE(pictureStyleFrom(platform::SettingsFile(dir.filePath(QStringLiteral("s.conf")))),
+             read);
+    // What is kept is read back as it was, from the file.
+    const QString other = dir.filePath(QStringLiteral("t.conf"));
+    {
+        platform::SettingsFile kept(other);
+        storePictureStyle(kept, read);
+    } // its writes finished
+    QCOMPARE(pictureStyleFrom(platform::SettingsFile(other)), read);
 }
 
 void TestPictureStyle::svgFollowsTheStyle() {

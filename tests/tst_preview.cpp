@@ -6,6 +6,7 @@
 #include "menus/formulas.h"
 #include "palette/palettetable.h"
 #include "palette/windowlayout.h"
+#include "platform/usersettings.h"
 #include "preview/previewclient.h"
 #include "preview/previewlayout.h"
 #include "preview/previewpanel.h"
@@ -852,6 +853,8 @@ void TestPreview::nextWindowStartsAsTheLastWasLeft() {
 
 void TestPreview::settingsThatAreNoFileDoNotBlock() {
     const QString path = testing::settingsFile();
+    // The earlier tests' choices are in the file before it is replaced.
+    platform::userSettings().finishWrites();
     QFile::remove(path);
     QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
     QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);

@@ -31,6 +31,7 @@
 #include "palette/palettepanel.h"
 #include "palette/palettetable.h"
 #include "palette/windowlayout.h"
+#include "platform/usersettings.h"
 #include "preferences/editingpreferences.h"
 #include "preferences/preferencescommand.h"
 #include "preview/previewpanel.h"
@@ -196,6 +197,8 @@ void MainWindow::CreateControls() {
             [this](double zoom) { announcer_->announce(editor::announce::previewZoom(zoom)); });
     KeepFormulas();
     KeepDraft();
+    if (const QString words = platform::userSettings().problemToTell(); !words.isEmpty())
+        TellProblem(tr("Settings"), words, QStringLiteral("SettingsProblem"));
     preferences_ = new preferences::PreferencesCommand(this, outputfield_, preview_,
                                                        export_->pictureSettingsAction());
     // Shift+F10 and the Menu key open the context menu of the field or the preview.
@@ -287,7 +290,8 @@ void MainWindow::ShowLibrary_Action() {
                     PutFormula(formula);
                     activateWindow();
                     outputfield_->setFocus();
-                    announcer_->announce(editor::announce::inserted(editor::spokenLatex(formula)));
+                    announcer_->announce(
+                        editor::announce::inserted(editor::spokenExcerpt(formula, formula.size())));
                 });
     }
     libraryWindow_->show();

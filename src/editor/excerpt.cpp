@@ -11,6 +11,10 @@ QStringView startOf(QStringView text, qsizetype units) {
 }
 
 QString excerpt(QStringView text) {
+    return excerpt(text, text.size());
+}
+
+QString excerpt(QStringView text, qsizetype length) {
     QStringView start = startOf(text, kExcerptUnits);
     qsizetype lineEnd = -1;
     for (int line = 0; line < kExcerptLines; ++line) {
@@ -20,9 +24,9 @@ QString excerpt(QStringView text) {
     }
     if (lineEnd >= 0)
         start = start.first(lineEnd);
-    if (start.size() == text.size())
-        return text.toString();
-    return start.toString() + QStringLiteral("\u2026 (") + characterCount(text.size()) + u')';
+    if (start.size() == length)
+        return start.toString();
+    return start.toString() + QStringLiteral("\u2026 (") + characterCount(length) + u')';
 }
 
 } // namespace formulox::editor

@@ -17,5 +17,7 @@ QStringView startOf(QStringView text, qsizetype units);
 // `text` when it is short; otherwise its first kExcerptUnits units and kExcerptLines lines at
 // most, then "… (N characters)".
 QString excerpt(QStringView text);
+// The same for a text of `length` characters, of which `text` is all or only the start.
+QString excerpt(QStringView text, qsizetype length);
 
 } // namespace formulox::editor

@@ -258,19 +258,30 @@ private:
 // to a whole page of it, and the reader's nesting stays shallow.
 constexpr qsizetype kMaxAnnouncedLength = 300;
 
+// The words for the start of a long text.
+QString spokenStart(QStringView text) {
+    return (spokenLatex(startOf(text, kMaxAnnouncedLength)) + QStringLiteral(" and more"))
+        .trimmed();
+}
+
 QString spokenOrEmpty(QStringView text) {
     if (text.size() <= kMaxAnnouncedLength) {
         const QString words = spokenLatex(text);
         return words.isEmpty() ? QStringLiteral("empty") : words;
     }
-    return (spokenLatex(startOf(text, kMaxAnnouncedLength)) + QStringLiteral(" and more"))
-        .trimmed();
+    return spokenStart(text);
 }
 
 } // namespace
 
 QString spokenLatex(QStringView latex) {
     return Reader(latex).all();
+}
+
+QString spokenExcerpt(QStringView text, qsizetype length) {
+    if (length <= kMaxAnnouncedLength)
+        return spokenLatex(text);
+    return spokenStart(text) + QStringLiteral(", ") + characterCount(length);
 }
 
 qsizetype placeholderCount(QStringView text) {

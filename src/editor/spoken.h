@@ -12,6 +12,9 @@
 namespace formulox::editor {
 
 QString spokenLatex(QStringView latex);
+// The words for a formula of `length` characters whose LaTeX is, or starts with, `text`: a long
+// one is read from its start only, then its length is said.
+QString spokenExcerpt(QStringView text, qsizetype length);
 
 // How many placeholder marks the text holds.
 qsizetype placeholderCount(QStringView text);

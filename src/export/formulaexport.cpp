@@ -179,8 +179,7 @@ FormulaExport::FormulaExport(editor::ExpressionField* field, preview::PreviewPan
       copyImage_(command(tr("Copy as Image"), QKeySequence(tr("Ctrl+Shift+I")), this)),
       saveImage_(command(tr("Save Image…"), QKeySequence(tr("Ctrl+Shift+S")), this)),
       pictureSettings_(new QAction(tr("Picture Settings…"), this)) {
-    if (const auto stored = platform::userSettings())
-        style_ = pictureStyleFrom(*stored);
+    style_ = pictureStyleFrom(platform::userSettings());
     field->window()->addActions({copyMathML_, copyImage_, saveImage_});
     for (QAction* action : {copyMathML_, copyImage_, saveImage_, pictureSettings_})
         field->addContextAction(action);
@@ -216,8 +215,7 @@ FormulaExport::FormulaExport(editor::ExpressionField* field, preview::PreviewPan
 
 void FormulaExport::setPictureStyle(const PictureStyle& style) {
     style_ = style.bounded();
-    if (const auto stored = platform::userSettings())
-        storePictureStyle(*stored, style_);
+    storePictureStyle(platform::userSettings(), style_);
     // A picture drawn for a drag in the old style is drawn again.
     dragSvg_.clear();
     dragPicture_.reset();

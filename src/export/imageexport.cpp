@@ -1,7 +1,8 @@
 #include "export/imageexport.h"
 
+#include "platform/usersettings.h"
+
 #include <QRegularExpression>
-#include <QSettings>
 #include <algorithm>
 #include <cmath>
 
@@ -49,7 +50,7 @@ PictureStyle PictureStyle::bounded() const {
     return style;
 }
 
-PictureStyle pictureStyleFrom(const QSettings& settings) {
+PictureStyle pictureStyleFrom(const platform::SettingsFile& settings) {
     PictureStyle style;
     bool ok = false;
     if (const double points = settings.value(kSizeKey).toDouble(&ok); ok)
@@ -62,7 +63,7 @@ PictureStyle pictureStyleFrom(const QSettings& settings) {
     return style.bounded();
 }
 
-void storePictureStyle(QSettings& settings, const PictureStyle& style) {
+void storePictureStyle(platform::SettingsFile& settings, const PictureStyle& style) {
     const PictureStyle kept = style.bounded();
     settings.setValue(kSizeKey, kept.emPoints);
     settings.setValue(kInkKey, kept.ink.name());

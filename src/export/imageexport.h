@@ -13,7 +13,9 @@
 #include <QStringView>
 #include <optional>
 
-class QSettings;
+namespace formulox::platform {
+class SettingsFile;
+}
 
 namespace formulox::exporting {
 
@@ -50,8 +52,8 @@ struct PictureStyle {
 };
 
 // The style kept in `settings` (the defaults for what is missing or unreadable), and keeping one.
-PictureStyle pictureStyleFrom(const QSettings& settings);
-void storePictureStyle(QSettings& settings, const PictureStyle& style);
+PictureStyle pictureStyleFrom(const platform::SettingsFile& settings);
+void storePictureStyle(platform::SettingsFile& settings, const PictureStyle& style);
 
 // MathJax's SVG as a standalone file: an XML declaration, the style's ink where MathJax leaves
 // the colour to the page (currentColor), the viewBox kept and the size in points instead of

@@ -62,23 +62,19 @@ QString FormulaLibrary::defaultPath() {
 }
 
 bool FormulaLibrary::keeping() {
-    const auto settings = platform::userSettings();
-    return !settings || settings->value(kKeepKey, true).toBool();
+    return platform::userSettings().value(kKeepKey, true).toBool();
 }
 
 void FormulaLibrary::setKeeping(bool keep) {
-    if (const auto settings = platform::userSettings())
-        settings->setValue(kKeepKey, keep);
+    platform::userSettings().setValue(kKeepKey, keep);
 }
 
 bool FormulaLibrary::starredFirst() {
-    const auto settings = platform::userSettings();
-    return settings && settings->value(kStarredFirstKey, false).toBool();
+    return platform::userSettings().value(kStarredFirstKey, false).toBool();
 }
 
 void FormulaLibrary::setStarredFirst(bool first) {
-    if (const auto settings = platform::userSettings())
-        settings->setValue(kStarredFirstKey, first);
+    platform::userSettings().setValue(kStarredFirstKey, first);
 }
 
 FormulaLibrary::FormulaLibrary(QString path, QObject* parent)
@@ -312,6 +308,10 @@ void FormulaLibrary::storeThumbnail(const QString& latex, const QByteArray& png)
     // A picture kept changes no row: the window already shows it (Thumbnails::drawn).
     post([latex, png](FormulaStore& store) { return store.storeThumbnail(latex, png); },
          Listing::Unchanged);
+}
+
+std::optional<Entry> FormulaLibrary::entry(qint64 id) {
+    return openWithin(kOpeningWaitMs) ? reader_->entry(id) : std::nullopt;
 }
 
 QList<Entry> FormulaLibrary::find(QStringView query, Filter filter, int limit, Order order) {

@@ -70,6 +70,8 @@ public:
     quint64 search(const QString& query, Filter filter = Filter::All, int limit = 200,
                    Order order = Order::Newest);
     QByteArray thumbnail(const QString& latex);
+    // The formula with `id`, its LaTeX whole; nullopt when it is not there.
+    std::optional<Entry> entry(qint64 id);
     qint64 count();
 
     // Waits up to `timeoutMs` for every write posted so far; false on the time-out.

@@ -1,5 +1,6 @@
 #include "library/formulastore.h"
 
+#include "library/entryrows.h"
 #include "library/sqlitecodes.h"
 
 #include <QDateTime>
@@ -34,12 +35,6 @@ const std::pair<Departure, QStringView> kDepartureNames[] = {
     {Departure::Drag, u"drag"},   {Departure::File, u"file"},
 };
 
-// How many of the newest formulas a search reads in order before it asks the index.
-constexpr int kNewestScanned = 4000;
-
-const QString kColumns =
-    QStringLiteral("SELECT id, latex, last_used, uses, how, starred FROM formulas");
-
 // Why a file could not serve: the suffix it is moved aside with, the words for the user, and
 // whether the fault is the machine's rather than the file's, so that it stays where it is.
 struct Unusable {
@@ -47,33 +42,6 @@ struct Unusable {
     QString words;
     bool leftAlone = false;
 };
-
-Entry entryOf(const QSqlQuery& row) {
-    Entry entry;
-    entry.id = row.value(0).toLongLong();
-    entry.latex = row.value(1).toString();
-    entry.lastUsedMs = row.value(2).toLongLong();
-    entry.uses = row.value(3).toInt();
-    entry.how = departureNamed(row.value(4).toString()).value_or(Departure::LaTeX);
-    entry.starred = row.value(5).toBool();
-    return entry;
-}
-
-// `piece` as a LIKE pattern that matches it anywhere, its wildcards taken literally.
-QString likePattern(QStringView piece) {
-    QString pattern = QStringLiteral("%");
-    for (QChar c : piece) {
-        if (c == u'\\' || c == u'%' || c == u'_')
-            pattern += u'\\';
-        pattern += c;
-    }
-    return pattern + u'%';
-}
-
-// `piece` as an FTS5 string, its quotes doubled.
-QString ftsString(QStringView piece) {
-    return u'"' + piece.toString().replace(u'"', QStringLiteral("\"\"")) + u'"';
-}
 
 std::atomic<int> connectionCount{0};
 
@@ -458,94 +426,10 @@ bool FormulaStore::clear() {
     });
 }
 
-QList<Entry> FormulaStore::find(QStringView query, Filter filter, int limit, Order order) const {
-    // Each piece is looked for anywhere in the LaTeX, the same way by both plans below.
-    QStringList pieces;
-    QVariantList patterns;
-    QStringList matched;
-    for (QStringView piece : query.split(u' ', Qt::SkipEmptyParts)) {
-        piece = piece.trimmed();
-        if (piece.isEmpty())
-            continue;
-        pieces << QStringLiteral("latex LIKE ? ESCAPE '\\'");
-        patterns << likePattern(piece);
-        // The trigram index holds pieces of three characters or more.
-        if (piece.size() >= 3)
-            matched << ftsString(piece);
-    }
-    const QString starred = filter == Filter::Starred ? QStringLiteral("starred = 1") : QString();
-    const QString orderBy = order == Order::StarredFirst
-                                ? QStringLiteral(" ORDER BY starred DESC, last_used DESC, id DESC")
-                                : QStringLiteral(" ORDER BY last_used DESC, id DESC");
-
-    const auto run = [this](const QString& sql, const QVariantList& values, QList<Entry>& found) {
-        QSqlQuery select(QSqlDatabase::database(connectionName_, false));
-        select.setForwardOnly(true);
-        select.prepare(sql);
-        for (const QVariant& value : values)
-            select.addBindValue(value);
-        if (!select.exec()) {
-            failed(select.lastError());
-            return;
-        }
-        while (select.next())
-            found << entryOf(select);
-    };
-    const auto where = [](const QStringList& conditions) {
-        return conditions.isEmpty()
-                   ? QString()
-                   : QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
-    };
-
-    // First the newest formulas, in order: a piece found often fills the rows from there
-    // without reading the index of every formula that holds it.
-    QList<Entry> found;
-    {
-        QStringList conditions = pieces;
-        QVariantList values = patterns;
-        const QString newest = kColumns +
-                               where(starred.isEmpty() ? QStringList() : QStringList{starred}) +
-                               orderBy + QStringLiteral(" LIMIT ?");
-        values.prepend(kNewestScanned);
-        values << limit;
-        run(QStringLiteral("SELECT * FROM (") + newest + u')' + where(conditions) + orderBy +
-                QStringLiteral(" LIMIT ?"),
-            values, found);
-    }
-    if (found.size() >= limit || !beyondNewest(starred))
-        return found;
-    // A rare piece: the formulas the index finds, then in order.
-    found.clear();
-    QStringList conditions = pieces;
-    QVariantList values = patterns;
-    if (!matched.isEmpty()) {
-        conditions.prepend(
-            QStringLiteral("id IN (SELECT rowid FROM formulas_text WHERE formulas_text MATCH ?)"));
-        values.prepend(matched.join(QStringLiteral(" AND ")));
-    }
-    if (!starred.isEmpty())
-        conditions << starred;
-    values << limit;
-    // Without the index, every formula is read once in the table's order and the few found
-    // sorted, rather than each looked up from the order's index.
-    const QString from = matched.isEmpty() ? kColumns + QStringLiteral(" NOT INDEXED") : kColumns;
-    run(from + where(conditions) + orderBy + QStringLiteral(" LIMIT ?"), values, found);
-    return found;
-}
-
-bool FormulaStore::beyondNewest(const QString& condition) const {
-    QSqlQuery select(QSqlDatabase::database(connectionName_, false));
-    select.prepare(QStringLiteral("SELECT 1 FROM formulas") +
-                   (condition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condition) +
-                   QStringLiteral(" LIMIT 1 OFFSET ?"));
-    select.addBindValue(kNewestScanned);
-    // Unknown counts as more: the search reads everything then.
-    return !select.exec() || select.next();
-}
-
 std::optional<Entry> FormulaStore::entry(qint64 id) const {
     QSqlQuery select(QSqlDatabase::database(connectionName_, false));
-    select.prepare(kColumns + QStringLiteral(" WHERE id = ?"));
+    select.prepare(QStringLiteral("SELECT ") + wholeColumns() +
+                   QStringLiteral(" FROM formulas WHERE id = ?"));
     select.addBindValue(id);
     if (select.exec() && select.next())
         return entryOf(select);

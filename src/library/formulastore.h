@@ -21,6 +21,7 @@
 #include "export/departure.h"
 #include "library/pending.h"
 #include "library/schema.h"
+#include "preview/previewprotocol.h"
 
 #include <QByteArray>
 #include <QList>
@@ -37,17 +38,26 @@ namespace formulox::library {
 QStringView departureName(Departure how);
 std::optional<Departure> departureNamed(QStringView name);
 
+// The rows find() lists hold a formula of more than this many characters by its start alone:
+// one so long is not typeset (the preview's limit), and is shown by its start and length.
+inline constexpr qsizetype kListedLength = preview::kMaxPreviewLength;
+
 struct Entry {
     qint64 id = 0;
+    // The LaTeX, whole; or, in a row find() lists, its first kListedLength characters.
     QString latex;
     qint64 lastUsedMs = 0; // milliseconds since the epoch, UTC
     int uses = 0;
     Departure how = Departure::LaTeX;
     bool starred = false;
+    // For an entry that holds the start of its LaTeX only, the whole one's length in
+    // characters; -1 when `latex` is whole.
+    qint64 length = -1;
 
+    bool isWhole() const { return length < 0; }
     friend bool operator==(const Entry& a, const Entry& b) {
         return a.id == b.id && a.latex == b.latex && a.lastUsedMs == b.lastUsedMs &&
-               a.uses == b.uses && a.how == b.how && a.starred == b.starred;
+               a.uses == b.uses && a.how == b.how && a.starred == b.starred && a.length == b.length;
     }
 };
 
@@ -97,7 +107,8 @@ public:
     bool clear();
 
     // The formulas whose LaTeX holds every whitespace-separated piece of `query` (all of them
-    // for an empty query), in `order`; at most `limit`.
+    // for an empty query), in `order`; at most `limit`. A long one is held by its start alone
+    // (Entry): entry() gives it whole.
     QList<Entry> find(QStringView query, Filter filter = Filter::All, int limit = 200,
                       Order order = Order::Newest) const;
     std::optional<Entry> entry(qint64 id) const;

@@ -1,11 +1,24 @@
 #include "library/librarymodel.h"
 
+#include "editor/excerpt.h"
 #include "editor/spoken.h"
 
 namespace formulox::library {
+namespace {
+
+// The length of the entry's whole LaTeX.
+qsizetype lengthOf(const Entry& entry) {
+    return entry.isWhole() ? entry.latex.size() : entry.length;
+}
+
+} // namespace
+
+QString LibraryModel::spokenFormula(const Entry& entry) {
+    return editor::spokenExcerpt(entry.latex, lengthOf(entry));
+}
 
 QString LibraryModel::spokenRow(const Entry& entry) {
-    QString words = editor::spokenLatex(entry.latex);
+    QString words = spokenFormula(entry);
     if (entry.starred)
         words += tr(", starred");
     if (entry.uses > 1)
@@ -37,10 +50,15 @@ QVariant LibraryModel::data(const QModelIndex& index, int role) const {
     const Entry& entry = entries_[index.row()];
     switch (role) {
     case Qt::DisplayRole:
-        return entry.starred ? QStringLiteral("\u2605 ") + entry.latex : entry.latex;
+        return entry.starred
+                   ? QStringLiteral("\u2605 ") + editor::excerpt(entry.latex, lengthOf(entry))
+                   : editor::excerpt(entry.latex, lengthOf(entry));
     case Qt::ToolTipRole:
+        return editor::excerpt(entry.latex, lengthOf(entry));
     case LatexRole:
         return entry.latex;
+    case WholeRole:
+        return entry.isWhole();
     case Qt::AccessibleTextRole:
         return spokenRow(entry);
     case IdRole:

@@ -1,6 +1,7 @@
 // The rows of the library window: the formulas found, each shown as its LaTeX (a star before a
 // starred one) and named for screen readers in words: the formula read aloud, whether it is
-// starred, and how often it was used.
+// starred, and how often it was used. A long formula is shown and read by its start and its
+// length (editor/excerpt.h), never laid out or read whole.
 #pragma once
 
 #include "library/formulastore.h"
@@ -12,11 +13,14 @@ namespace formulox::library {
 class LibraryModel : public QAbstractListModel {
     Q_OBJECT
 public:
-    enum Role { IdRole = Qt::UserRole + 1, LatexRole, StarredRole };
+    // LatexRole: the LaTeX the row holds; WholeRole: whether that is all of it (Entry).
+    enum Role { IdRole = Qt::UserRole + 1, LatexRole, WholeRole, StarredRole };
 
     using QAbstractListModel::QAbstractListModel;
 
-    // What a row says to a screen reader.
+    // The formula in words, a long one by its start and length; what a row says to a screen
+    // reader.
+    static QString spokenFormula(const Entry& entry);
     static QString spokenRow(const Entry& entry);
 
     void setEntries(QList<Entry> entries);

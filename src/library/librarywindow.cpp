@@ -45,6 +45,9 @@ protected:
         QStyledItemDelegate::initStyleOption(option, index);
         option->features |= QStyleOptionViewItem::HasDecoration;
         option->decorationSize = kPictureBox;
+        // A formula held by its start alone is too long to be pictured.
+        if (!index.data(LibraryModel::WholeRole).toBool())
+            return;
         const QImage picture = thumbnails_->picture(index.data(LibraryModel::LatexRole).toString());
         if (!picture.isNull())
             option->icon = QIcon(QPixmap::fromImage(picture));
@@ -177,7 +180,7 @@ LibraryWindow::LibraryWindow(FormulaLibrary* library, preview::PreviewClient* cl
         deleted_ = entry;
         undoButton_->setEnabled(true);
         announcer_->announce(
-            tr("Deleted: %1. Ctrl+Z brings it back").arg(editor::spokenLatex(entry.latex)));
+            tr("Deleted: %1. Ctrl+Z brings it back").arg(LibraryModel::spokenFormula(entry)));
     });
 }
 
@@ -237,9 +240,18 @@ std::optional<Entry> LibraryWindow::current() const {
     return model_->entries()[index.row()];
 }
 
+std::optional<QString> LibraryWindow::wholeLatex(const Entry& entry) {
+    if (entry.isWhole())
+        return entry.latex;
+    if (const std::optional<Entry> whole = library_->entry(entry.id))
+        return whole->latex;
+    return std::nullopt;
+}
+
 void LibraryWindow::insertCurrent() {
-    if (const std::optional<Entry> entry = settledCurrent())
-        emit chosen(entry->latex);
+    const std::optional<Entry> entry = settledCurrent();
+    if (const std::optional<QString> latex = entry ? wholeLatex(*entry) : std::nullopt)
+        emit chosen(*latex);
 }
 
 void LibraryWindow::starCurrent() {
@@ -248,15 +260,16 @@ void LibraryWindow::starCurrent() {
         return;
     library_->setStarred(entry->id, !entry->starred);
     announcer_->announce((entry->starred ? tr("Unstarred: %1") : tr("Starred: %1"))
-                             .arg(editor::spokenLatex(entry->latex)));
+                             .arg(LibraryModel::spokenFormula(*entry)));
 }
 
 void LibraryWindow::copyCurrent() {
     const std::optional<Entry> entry = settledCurrent();
-    if (!entry)
+    const std::optional<QString> latex = entry ? wholeLatex(*entry) : std::nullopt;
+    if (!latex)
         return;
-    QGuiApplication::clipboard()->setText(entry->latex);
-    library_->record(entry->latex, Departure::LaTeX);
+    QGuiApplication::clipboard()->setText(*latex);
+    library_->record(*latex, Departure::LaTeX);
     announcer_->announce(editor::announce::copied(editor::announce::CopiedAs::LaTeX));
 }
 
@@ -269,7 +282,7 @@ void LibraryWindow::undoDelete() {
     if (!deleted_)
         return;
     library_->restore(*deleted_);
-    announcer_->announce(tr("Brought back: %1").arg(editor::spokenLatex(deleted_->latex)));
+    announcer_->announce(tr("Brought back: %1").arg(LibraryModel::spokenFormula(*deleted_)));
     deleted_.reset();
     undoButton_->setEnabled(false);
 }

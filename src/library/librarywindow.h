@@ -7,7 +7,8 @@
 // Library deletes every formula after asking. Down in the search field goes to the list. Each
 // command is announced through the window's notice; each row is named in words. Each row
 // shows the formula's picture, drawn when the row is first shown (library/thumbnails.h),
-// beside its LaTeX.
+// beside its LaTeX; a long formula shows its start and length, and is read whole only when
+// it is inserted or copied.
 #pragma once
 
 #include "library/formulastore.h"
@@ -71,6 +72,9 @@ private:
     // at once should their search still be under way.
     std::optional<Entry> settledCurrent();
     std::optional<Entry> current() const;
+    // The LaTeX of `entry`, read whole where the row holds its start alone; nullopt when the
+    // formula is no longer there.
+    std::optional<QString> wholeLatex(const Entry& entry);
     void insertCurrent();
     void starCurrent();
     void copyCurrent();

@@ -55,6 +55,9 @@ Thumbnails::Thumbnails(FormulaLibrary* library, preview::PreviewClient* client, 
 }
 
 QImage Thumbnails::picture(const QString& latex) {
+    // A text too long to typeset is not sent: it would hold up the preview for nothing.
+    if (latex.size() > preview::kMaxPreviewLength)
+        return {};
     const auto known = pictures_.constFind(latex);
     if (known != pictures_.constEnd())
         return *known;
@@ -63,8 +66,7 @@ QImage Thumbnails::picture(const QString& latex) {
     if (kept.isNull() && paused_)
         return kept;
     pictures_.insert(latex, kept);
-    // A text too long to typeset is not sent: it would hold up the preview for nothing.
-    if (kept.isNull() && latex.size() <= preview::kMaxPreviewLength) {
+    if (kept.isNull()) {
         queue_.append(latex);
         next();
     }

@@ -27,7 +27,8 @@ public:
     Thumbnails(FormulaLibrary* library, preview::PreviewClient* client, QObject* parent = nullptr);
 
     // The picture of `latex`: the one kept, or a null image while it is drawn (asked for now)
-    // or when there can be none.
+    // or when there can be none, as for a text longer than the preview typesets: such a one
+    // is neither looked up nor kept.
     QImage picture(const QString& latex);
     // Formulas waiting to be typeset, the one being typeset included.
     qsizetype waiting() const { return queue_.size() + (current_.isEmpty() ? 0 : 1); }

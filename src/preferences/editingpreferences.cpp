@@ -10,13 +10,11 @@ constexpr auto kCaretInPieceKey = "editing/caretInPiece";
 } // namespace
 
 bool caretInPiece() {
-    const auto settings = platform::userSettings();
-    return settings && settings->value(kCaretInPieceKey, false).toBool();
+    return platform::userSettings().value(kCaretInPieceKey, false).toBool();
 }
 
 void setCaretInPiece(bool inPiece) {
-    if (const auto settings = platform::userSettings())
-        settings->setValue(kCaretInPieceKey, inPiece);
+    platform::userSettings().setValue(kCaretInPieceKey, inPiece);
 }
 
 } // namespace formulox::preferences

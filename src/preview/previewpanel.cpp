@@ -29,13 +29,11 @@ const QString kZoomKey = QStringLiteral("preview/zoom");
 constexpr int kZoomRestMs = 500;
 
 bool shownAtStart() {
-    const auto stored = platform::userSettings();
-    return stored && stored->value(kShownKey, false).toBool();
+    return platform::userSettings().value(kShownKey, false).toBool();
 }
 
 double zoomAtStart() {
-    const auto stored = platform::userSettings();
-    return boundedZoom(stored ? stored->value(kZoomKey, 1.0).toDouble() : 1.0);
+    return boundedZoom(platform::userSettings().value(kZoomKey, 1.0).toDouble());
 }
 
 // Gives the top-level `window` the new height, moving it up as far as it takes to keep it,
@@ -172,8 +170,7 @@ void PreviewPanel::setZoom(double zoom) {
 
 void PreviewPanel::keepZoom() {
     zoomRest_.stop();
-    if (const auto stored = platform::userSettings())
-        stored->setValue(kZoomKey, view_->zoom());
+    platform::userSettings().setValue(kZoomKey, view_->zoom());
 }
 
 int PreviewPanel::startHeight() const {
@@ -188,8 +185,7 @@ void PreviewPanel::setShown(bool shown) {
     if (shown == shown_)
         return;
     shown_ = shown;
-    if (const auto stored = platform::userSettings())
-        stored->setValue(kShownKey, shown_);
+    platform::userSettings().setValue(kShownKey, shown_);
     refreshTexts();
     QWidget* window = content_->window();
     if (!window->isMaximized() && !window->isFullScreen())
