@@ -39,6 +39,17 @@ QStringList texts(const QList<Kept>& kept) {
     return list;
 }
 
+// The formulas waiting beside the library at `path`, left waiting.
+QStringList waiting(const QString& path) {
+    QStringList found;
+    takePending(pendingPath(path), [&found](const QList<Kept>& kept) {
+        found += texts(kept);
+        return false;
+    });
+    found.sort();
+    return found;
+}
+
 } // namespace
 
 class TestLibraryLock : public QObject {
@@ -177,7 +188,7 @@ void TestLibraryLock::quittingDoesNotWaitForALock() {
         QTRY_COMPARE_WITH_TIMEOUT(library.unsaved(), 0, kPatienceMs);
         QVERIFY(saved.size() >= 1);
     } // the library is gone while the lock is still held
-    QVERIFY(QFile::exists(pendingPath(path)));
+    QCOMPARE(waiting(path), (QStringList{"a", "b", "c", "d"}));
     holder.reset();
     FormulaStore store;
     QVERIFY(store.open(path).ok);
@@ -186,7 +197,7 @@ void TestLibraryLock::quittingDoesNotWaitForALock() {
     QVERIFY(next.open());
     QVERIFY(next.flush(kPatienceMs));
     QCOMPARE(texts(next.find(u"")), (QStringList{"a", "b", "c", "d", "old"}));
-    QVERIFY(!QFile::exists(pendingPath(path)));
+    QCOMPARE(waiting(path), QStringList());
 }
 
 void TestLibraryLock::formulasJoinOnceTheLockGoes() {
@@ -205,12 +216,12 @@ void TestLibraryLock::formulasJoinOnceTheLockGoes() {
     QCOMPARE(problem.size(), 1);
     QVERIFY2(problem[0][0].toString().contains(u"another program is using the library"),
              qPrintable(problem[0][0].toString()));
-    QVERIFY(QFile::exists(pendingPath(path)));
+    QCOMPARE(waiting(path), QStringList{"locked out"});
     // The next formula that goes in takes the one waiting with it.
     library.record(QStringLiteral("free"), Departure::LaTeX);
     QVERIFY(library.flush(kPatienceMs));
     QCOMPARE(texts(library.find(u"")), (QStringList{"free", "locked out", "old"}));
-    QVERIFY(!QFile::exists(pendingPath(path)));
+    QCOMPARE(waiting(path), QStringList());
 }
 
 void TestLibraryLock::writeLockedLibraryIsRead() {

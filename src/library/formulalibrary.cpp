@@ -107,7 +107,8 @@ void FormulaLibrary::start() {
         if (!opened.problem.isEmpty())
             tell(opened.problem);
         opening->set_value(opened);
-        const bool took = opened.ok && !opened.inMemory && takeWaiting(*writer->store);
+        const bool took =
+            opened.ok && !opened.inMemory && !stopWaiting_ && takeWaiting(*writer->store);
         // Looks that found the library still opening look again, as do those that miss what
         // was waiting beside it.
         if (took || turnedAway_)
