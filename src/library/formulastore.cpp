@@ -141,12 +141,7 @@ bool FormulaStore::migrate() {
     for (int step = locked; step >= 0 && step < kSchemaVersion; ++step) {
         for (const char* sql : migrationStep(step)) {
             if (!exec(QString::fromLatin1(sql))) {
-                const int code = lastErrorCode_;
-                const QString error = lastError_;
-                exec(QStringLiteral("ROLLBACK"));
-                lastErrorCode_ = code;
-                lastError_ = error;
-                return false;
+                return rollBack();
             }
         }
     }
@@ -330,6 +325,15 @@ bool FormulaStore::add(const QString& latex, Departure how, qint64 atMs) {
     });
 }
 
+bool FormulaStore::rollBack() {
+    const int code = lastErrorCode_;
+    const QString error = lastError_;
+    exec(QStringLiteral("ROLLBACK"));
+    lastErrorCode_ = code;
+    lastError_ = error;
+    return false;
+}
+
 bool FormulaStore::addAll(const QList<Kept>& kept) {
     if (!exec(QStringLiteral("BEGIN IMMEDIATE")))
         return false;
@@ -338,12 +342,7 @@ bool FormulaStore::addAll(const QList<Kept>& kept) {
     });
     if (added && exec(QStringLiteral("COMMIT")))
         return true;
-    const int code = lastErrorCode_;
-    const QString error = lastError_;
-    exec(QStringLiteral("ROLLBACK"));
-    lastErrorCode_ = code;
-    lastError_ = error;
-    return false;
+    return rollBack();
 }
 
 bool FormulaStore::setStarred(qint64 id, bool starred) {

@@ -135,6 +135,8 @@ private:
     // reads in order first: else that reading found every one there is.
     bool beyondNewest(const QString& condition) const;
     void close();
+    // Rolls the transaction back, keeping the failure that called for it; false.
+    bool rollBack();
     // Copies what can be read of the library file at `path` into this one (in memory).
     void copyReadable(const QString& path);
 
